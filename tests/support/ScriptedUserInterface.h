@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/UserInterface.h"
+
+namespace corvix::test {
+
+// Records every message and question and answers from a script. An unscripted question gets
+// the cautious answer (No, Cancel), an unscripted file or folder choice is cancelled.
+class ScriptedUserInterface : public UserInterface {
+public:
+    struct Message {
+        std::string text;
+        MessageIcon icon;
+        std::string caption;
+    };
+    struct ProgressLog {
+        std::string caption;
+        std::string text;
+        bool showCancel = false;
+        std::vector<int> positions;
+        int pumps = 0;
+        bool open = true;
+    };
+
+    std::vector<Message> messages;
+    std::vector<std::string> questions;
+    std::deque<Answer> answers;
+    std::deque<int> choices;
+    std::deque<std::optional<std::string>> files;  // for open, save and folder choices
+    std::vector<FileDialogRequest> fileRequests;
+    std::vector<ProgressLog> progress;
+    // The progress window's Cancel is clicked once it has pumped this many times.
+    int cancelAfterPumps = -1;
+    int pumps = 0;
+    int waitCursorDepth = 0;
+
+    std::vector<std::string> messageTexts() const;
+
+    void showMessage(const std::string& text, MessageIcon icon,
+                     const std::string& caption) override;
+    Answer ask(const std::string& text, QuestionButtons buttons,
+               const std::string& caption) override;
+    int choose(const std::string& text, const std::vector<std::string>& buttons,
+               const std::string& caption) override;
+    std::optional<std::string> chooseOpenFile(const FileDialogRequest& request) override;
+    std::optional<std::string> chooseSaveFile(const FileDialogRequest& request) override;
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& start) override;
+    std::unique_ptr<ProgressSurface> openProgress(const std::string& caption,
+                                                  const std::string& text,
+                                                  bool showCancel) override;
+    void setWaitCursor(bool on) override { waitCursorDepth += on ? 1 : -1; }
+    void pumpEvents() override { ++pumps; }
+
+private:
+    std::optional<std::string> nextFile();
+};
+
+}  // namespace corvix::test
