@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "cli/CliOptions.h"
+#include "shell/AppContext.h"
+#include "shell/ConsoleUserInterface.h"
+#include "shell/ui/SettingsProfile.h"
+#include "shell/ui/StandardFolders.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    corvix::CliOptions options = corvix::CliOptions::parse(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "corvix-cli: %s\n\n%s", options.error.c_str(),
+                     corvix::CliOptions::usage());
+        return kExitUsage;
+    }
+    if (options.version) {
+        std::printf("Corvix %s\n", CORVIX_VERSION);
+        return 0;
+    }
+    if (options.help) {
+        std::fputs(corvix::CliOptions::usage(), stdout);
+        return 0;
+    }
+    if (options.command.empty()) {
+        std::fprintf(stderr, "corvix-cli: no command given\n\n%s", corvix::CliOptions::usage());
+        return kExitUsage;
+    }
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Corvix");
+    QCoreApplication::setApplicationName("Corvix");
+    corvix::ConsoleUserInterface ui;
+    ui.setAssumeYes(options.assumeYes);
+    corvix::SettingsProfile profile;
+    corvix::AppContext context = corvix::appContext();
+    context.ui = &ui;
+    context.profile = &profile;
+    corvix::StandardFolders::apply(context);
+    corvix::ScopedAppContext installed(context);
+
+    std::fprintf(stderr, "corvix-cli: unknown command '%s'\n\n%s", options.command[0].c_str(),
+                 corvix::CliOptions::usage());
+    return kExitUsage;
+}

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QToolBar;
+
+namespace corvix {
+
+// The main window: a multiple-document area with the menus and tool bar of the commands that
+// are not tied to one window, and a status bar naming the active instrument.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+    // The action of a menu command, by command id; null for an unknown id.
+    QAction* action(int commandId) const;
+    // Connects a command to its handler and enables it; commands without a handler stay
+    // greyed out.
+    void setHandler(int commandId, std::function<void()> handler);
+    void setDeviceDescription(const QString& text);
+    QString deviceDescription() const;
+
+    // Sets enabled and checked states of the commands in one place.
+    void updateWidgets();
+
+private:
+    void createMenus();
+    void createStatusBar();
+
+    QMdiArea* m_mdi;
+    QToolBar* m_toolBar;
+    QLabel* m_devicePane;
+    std::map<int, QAction*> m_actions;
+    std::map<int, bool> m_handled;
+};
+
+}  // namespace corvix

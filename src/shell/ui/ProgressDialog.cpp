@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#include "shell/ui/ProgressDialog.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/Strings.h"
+
+namespace corvix {
+
+ProgressDialog::ProgressDialog(QWidget* owner, const QString& caption, const QString& text,
+                               bool showCancel)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      m_owner(owner),
+      m_text(new QLabel(text, this)),
+      m_bar(new QProgressBar(this)),
+      m_cancel(new QPushButton(corvix::text(StringId::ProgressCancel), this)) {
+    setWindowTitle(caption);
+    setModal(false);
+    setMinimumWidth(360);
+    m_text->setWordWrap(true);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_cancel->setVisible(showCancel);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelClicked = true; });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_text);
+    layout->addWidget(m_bar);
+    layout->addLayout(buttons);
+
+    if (m_owner) {
+        m_owner->setEnabled(false);
+        // The dialog is a child of the owner: keep it usable while its owner is disabled.
+        setEnabled(true);
+    }
+    show();
+    QCoreApplication::processEvents();
+}
+
+ProgressDialog::~ProgressDialog() {
+    if (m_owner) {
+        m_owner->setEnabled(true);
+    }
+}
+
+void ProgressDialog::setCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void ProgressDialog::setText(const std::string& text) {
+    m_text->setText(QString::fromStdString(text));
+}
+
+void ProgressDialog::setRange(int lower, int upper) {
+    m_bar->setRange(lower, upper);
+}
+
+void ProgressDialog::setPosition(int position) {
+    m_bar->setValue(position);
+}
+
+void ProgressDialog::pump() {
+    QCoreApplication::processEvents();
+}
+
+void ProgressDialog::reject() {
+    // Escape and the close button act as Cancel where Cancel is offered; the window itself
+    // stays until its operation closes it.
+    if (m_cancel->isVisible()) {
+        m_cancelClicked = true;
+    }
+}
+
+}  // namespace corvix

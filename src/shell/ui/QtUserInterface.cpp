@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#include "shell/ui/QtUserInterface.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "shell/ui/ProgressDialog.h"
+
+namespace corvix {
+
+namespace {
+
+QString captionOr(const std::string& caption) {
+    return caption.empty() ? QStringLiteral("Corvix") : QString::fromStdString(caption);
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        default:
+            return QMessageBox::Information;
+    }
+}
+
+QStringList splitFilter(const std::string& filter) {
+    QStringList parts = QString::fromStdString(filter).split('|');
+    while (!parts.isEmpty() && parts.last().isEmpty()) {
+        parts.removeLast();
+    }
+    return parts;
+}
+
+std::optional<std::string> chosen(const QString& path) {
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path.toStdString();
+}
+
+}  // namespace
+
+QWidget* QtUserInterface::parent() const {
+    return m_mainWindow ? m_mainWindow.data() : QApplication::activeWindow();
+}
+
+void QtUserInterface::showMessage(const std::string& text, MessageIcon icon,
+                                  const std::string& caption) {
+    QMessageBox box(qtIcon(icon), captionOr(caption), QString::fromStdString(text), QMessageBox::Ok,
+                    parent());
+    box.exec();
+}
+
+Answer QtUserInterface::ask(const std::string& text, QuestionButtons buttons,
+                            const std::string& caption) {
+    QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == QuestionButtons::YesNoCancel) {
+        standard |= QMessageBox::Cancel;
+    } else if (buttons == QuestionButtons::OkCancel) {
+        standard = QMessageBox::Ok | QMessageBox::Cancel;
+    }
+    QMessageBox box(QMessageBox::Question, captionOr(caption), QString::fromStdString(text),
+                    standard, parent());
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+int QtUserInterface::choose(const std::string& text, const std::vector<std::string>& buttons,
+                            const std::string& caption) {
+    QMessageBox box(QMessageBox::Question, captionOr(caption), QString::fromStdString(text),
+                    QMessageBox::NoButton, parent());
+    std::vector<QAbstractButton*> added;
+    for (const std::string& label : buttons) {
+        added.push_back(box.addButton(QString::fromStdString(label), QMessageBox::AcceptRole));
+    }
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    for (size_t i = 0; i < added.size(); ++i) {
+        if (box.clickedButton() == added[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QString QtUserInterface::qtFileFilter(const std::string& filter) {
+    QStringList parts = splitFilter(filter);
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        QString patterns = QString(parts[i + 1]).replace(';', ' ').replace("*.*", "*");
+        if (description.contains('(')) {
+            description = description.left(description.indexOf('(')).trimmed();
+        }
+        entries << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return entries.join(";;");
+}
+
+std::optional<std::string> QtUserInterface::chooseOpenFile(const FileDialogRequest& request) {
+    QFileDialog dialog(parent(), QString::fromStdString(request.title),
+                       QString::fromStdString(request.path), qtFileFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> QtUserInterface::chooseSaveFile(const FileDialogRequest& request) {
+    QFileDialog dialog(parent(), QString::fromStdString(request.title),
+                       QString::fromStdString(request.path), qtFileFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> QtUserInterface::chooseFolder(const std::string& title,
+                                                         const std::string& start) {
+    return chosen(QFileDialog::getExistingDirectory(parent(), QString::fromStdString(title),
+                                                    QString::fromStdString(start),
+                                                    QFileDialog::ShowDirsOnly));
+}
+
+std::unique_ptr<ProgressSurface> QtUserInterface::openProgress(const std::string& caption,
+                                                               const std::string& text,
+                                                               bool showCancel) {
+    return std::make_unique<ProgressDialog>(parent(), QString::fromStdString(caption),
+                                            QString::fromStdString(text), showCancel);
+}
+
+void QtUserInterface::setWaitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtUserInterface::pumpEvents() {
+    QCoreApplication::processEvents();
+}
+
+}  // namespace corvix

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "shell/ui/StandardFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace corvix {
+
+void StandardFolders::apply(AppContext& context) {
+    context.dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    context.tempFolder = (QDir::tempPath() + "/Corvix").toStdString();
+    QString programFolder = QCoreApplication::applicationDirPath();
+    context.programFolder = programFolder.toStdString();
+    context.installedDataFolder =
+        QDir::cleanPath(programFolder + "/../" CORVIX_DATA_RELATIVE_DIR).toStdString();
+}
+
+}  // namespace corvix
