@@ -32,6 +32,10 @@ public:
     std::unique_ptr<ProgressSurface> openProgress(const std::string& caption,
                                                   const std::string& text,
                                                   bool showCancel) override;
+    // A console has no dialog to edit an address in: the address comes from --device.
+    bool editNetworkAddress(std::string&) override { return false; }
+    bool editSerialAddress(SerialAddressForm&) override { return false; }
+    bool editGpibAddress(int&, int&) override { return false; }
     void setWaitCursor(bool) override {}
     void pumpEvents() override {}
 

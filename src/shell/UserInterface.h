@@ -25,6 +25,16 @@ struct FileDialogRequest {
     bool confirmOverwrite = false;
 };
 
+// What the "RS232 Device" dialog edits. parity: 0 none, 1 odd, 2 even; stopBits: 0 one,
+// 1 one and a half, 2 two.
+struct SerialAddressForm {
+    int port = 1;
+    int baudRate = 19200;
+    int dataBits = 8;
+    int parity = 0;
+    int stopBits = 0;
+};
+
 // The visible side of a progress window. The core's ProgressWindow keeps the state and
 // drives this; implementations pump pending events in pump() so the rest of the program
 // repaints and Cancel can be clicked while a blocking transfer runs.
@@ -62,6 +72,13 @@ public:
     virtual std::unique_ptr<ProgressSurface> openProgress(const std::string& caption,
                                                           const std::string& text,
                                                           bool showCancel) = 0;
+
+    // The address dialogs of the three kinds of link; true when the person pressed OK, and
+    // only then are the arguments changed.
+    virtual bool editNetworkAddress(std::string& host) = 0;
+    virtual bool editSerialAddress(SerialAddressForm& form) = 0;
+    virtual bool editGpibAddress(int& board, int& address) = 0;
+
     virtual void setWaitCursor(bool on) = 0;
     virtual void pumpEvents() = 0;
 };

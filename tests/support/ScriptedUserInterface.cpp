@@ -102,4 +102,29 @@ std::unique_ptr<ProgressSurface> ScriptedUserInterface::openProgress(const std::
     return std::make_unique<ScriptedProgressSurface>(*this, progress.size() - 1);
 }
 
+bool ScriptedUserInterface::editNetworkAddress(std::string& host) {
+    dialogsShown.push_back("Network Device: " + host);
+    if (networkAddress) {
+        host = *networkAddress;
+    }
+    return networkAddress.has_value();
+}
+
+bool ScriptedUserInterface::editSerialAddress(SerialAddressForm& form) {
+    dialogsShown.push_back("RS232 Device: COM" + std::to_string(form.port));
+    if (serialAddress) {
+        form = *serialAddress;
+    }
+    return serialAddress.has_value();
+}
+
+bool ScriptedUserInterface::editGpibAddress(int& board, int& address) {
+    dialogsShown.push_back("GPIB Device: " + std::to_string(board) + ":" + std::to_string(address));
+    if (gpibAddress) {
+        board = gpibAddress->first;
+        address = gpibAddress->second;
+    }
+    return gpibAddress.has_value();
+}
+
 }  // namespace corvix::test

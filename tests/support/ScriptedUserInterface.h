@@ -39,6 +39,11 @@ public:
     int cancelAfterPumps = -1;
     int pumps = 0;
     int waitCursorDepth = 0;
+    // What the address dialogs answer; none: the dialog is cancelled.
+    std::optional<std::string> networkAddress;
+    std::optional<SerialAddressForm> serialAddress;
+    std::optional<std::pair<int, int>> gpibAddress;  // board, address
+    std::vector<std::string> dialogsShown;
 
     std::vector<std::string> messageTexts() const;
 
@@ -55,6 +60,9 @@ public:
     std::unique_ptr<ProgressSurface> openProgress(const std::string& caption,
                                                   const std::string& text,
                                                   bool showCancel) override;
+    bool editNetworkAddress(std::string& host) override;
+    bool editSerialAddress(SerialAddressForm& form) override;
+    bool editGpibAddress(int& board, int& address) override;
     void setWaitCursor(bool on) override { waitCursorDepth += on ? 1 : -1; }
     void pumpEvents() override { ++pumps; }
 

@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "comm/ui/GpibDeviceDialog.h"
+#include "comm/ui/NetworkDeviceDialog.h"
+#include "comm/ui/Rs232DeviceDialog.h"
 #include "shell/ui/ProgressDialog.h"
 
 namespace corvix {
@@ -148,6 +151,34 @@ std::unique_ptr<ProgressSurface> QtUserInterface::openProgress(const std::string
                                                                bool showCancel) {
     return std::make_unique<ProgressDialog>(parent(), QString::fromStdString(caption),
                                             QString::fromStdString(text), showCancel);
+}
+
+bool QtUserInterface::editNetworkAddress(std::string& host) {
+    NetworkDeviceDialog dialog(parent(), QString::fromStdString(host));
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    host = dialog.host().toStdString();
+    return true;
+}
+
+bool QtUserInterface::editSerialAddress(SerialAddressForm& form) {
+    Rs232DeviceDialog dialog(parent(), form);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    form = dialog.form();
+    return true;
+}
+
+bool QtUserInterface::editGpibAddress(int& board, int& address) {
+    GpibDeviceDialog dialog(parent(), board, address);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    board = dialog.board();
+    address = dialog.address();
+    return true;
 }
 
 void QtUserInterface::setWaitCursor(bool on) {

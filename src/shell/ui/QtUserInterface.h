@@ -28,6 +28,9 @@ public:
     std::unique_ptr<ProgressSurface> openProgress(const std::string& caption,
                                                   const std::string& text,
                                                   bool showCancel) override;
+    bool editNetworkAddress(std::string& host) override;
+    bool editSerialAddress(SerialAddressForm& form) override;
+    bool editGpibAddress(int& board, int& address) override;
     void setWaitCursor(bool on) override;
     void pumpEvents() override;
 
