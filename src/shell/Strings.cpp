@@ -28,6 +28,15 @@ constexpr Entry kStrings[] = {
     {StringId::AboutCaption, "About Corvix"},
     {StringId::WhatsNewCaption, "What's New in this version of Corvix?"},
     {StringId::ProgressCancel, "Cancel"},
+    {StringId::GpibProcAddressFailed, "One or more proc address calls failed\n"},
+    {StringId::GpibLibraryCaption, "GPIB.DLL"},
+    {StringId::SerialRxOverrun,
+     "Serial Communications error, RX Overrun\nPossibly due to a serial connection not "
+     "correctly\nwired for hardware handshaking, or a PC not capable\nof running at the "
+     "selected baud rate."},
+    {StringId::SerialCommError,
+     "Serial Communications error\nPossibly due to a serial connection not correctly\nwired "
+     "for hardware handshaking, or a PC not capable\nof running at the selected baud rate."},
 };
 
 }  // namespace

@@ -21,6 +21,10 @@ enum class StringId : int {
     AboutCaption = 30005,
     WhatsNewCaption = 30006,
     ProgressCancel = 30007,
+    GpibProcAddressFailed = 30008,
+    GpibLibraryCaption = 30009,
+    SerialRxOverrun = 30010,
+    SerialCommError = 30011,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

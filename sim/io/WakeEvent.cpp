@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "io/WakeEvent.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+namespace corvix::sim {
+
+WakeEvent::WakeEvent() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (!fd_.valid()) {
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    }
+}
+
+void WakeEvent::signal() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fd_.get(), &one, sizeof one);
+}
+
+bool WakeEvent::signalled() const {
+    return waitFor(0);
+}
+
+bool WakeEvent::waitFor(int milliseconds) const {
+    pollfd entry{fd_.get(), POLLIN, 0};
+    return ::poll(&entry, 1, milliseconds) > 0;
+}
+
+}  // namespace corvix::sim

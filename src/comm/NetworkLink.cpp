@@ -1,0 +1,604 @@
+// SPDX-License-Identifier: MIT
+#include "comm/NetworkLink.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "shell/AppContext.h"
+#include "shell/Strings.h"
+#include "shell/UserInterface.h"
+
+namespace corvix {
+
+namespace {
+
+constexpr size_t kHeaderSize = 8;
+constexpr uint32_t kSmallBlockLimit = 8191;
+constexpr size_t kMaxHostLength = 255;
+constexpr int kConnectWaitMs = 2000;
+constexpr int kClearSettleMs = 100;
+// Large transfers report progress, and may be cancelled, after this many bytes.
+constexpr uint32_t kProgressStep = 256 * 1024;
+
+constexpr uint8_t kFlagData = 0x80;
+constexpr uint8_t kFlagRemote = 0x40;
+constexpr uint8_t kFlagClear = 0x10;
+constexpr uint8_t kFlagServiceRequest = 0x08;
+constexpr uint8_t kFlagSerialPoll = 0x04;
+constexpr uint8_t kFlagEndOfMessage = 0x01;
+
+constexpr int kSendComplete = 0x0128;
+// The status bits a service-request block leaves: the request is pending (0x0800) and was
+// seen by this operation (0x1000). WaitForSRQ reports the second, which every operation
+// clears at its start, so a request that was already answered is not reported again.
+constexpr int kServiceRequestBits = status::kRequestService | status::kServiceRequestDetected;
+
+bool isDottedAddressText(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) {
+        return false;
+    }
+    return std::count(text.begin(), text.end(), '.') == 3;
+}
+
+uint32_t bigEndian32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+// Splits "host:port"; the port stays the default unless the text ends in ":digits".
+std::string splitPort(const std::string& text, int& port) {
+    port = NetworkLink::kDefaultPort;
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= text.size() || colon + 6 < text.size() ||
+        text.find_first_not_of("0123456789", colon + 1) != std::string::npos) {
+        return text;
+    }
+    int value = std::atoi(text.c_str() + colon + 1);
+    if (value < 1 || value > 65535) {
+        return text;
+    }
+    port = value;
+    return text.substr(0, colon);
+}
+
+}  // namespace
+
+NetworkLink::NetworkLink(const std::string& host)
+    : DeviceLink(kBusNetwork, {}), m_host(host.substr(0, kMaxHostLength)) {}
+
+NetworkLink::~NetworkLink() {
+    closeSocket();
+}
+
+void NetworkLink::recordDiagnostic(const std::string& text) {
+    m_diagnostic = text;
+    m_diagnosticPending = true;
+}
+
+int NetworkLink::waitMs() const {
+    return m_waitTime <= 0 ? 0 : static_cast<int>(std::min(m_waitTime, 1.0e6f) * 1000.0f);
+}
+
+bool NetworkLink::resolveAddress(uint32_t& address, int& port) {
+    std::string host = splitPort(m_host, port);
+    address = 0;
+    if (isDottedAddressText(host)) {
+        unsigned parts[4] = {};
+        int read =
+            std::sscanf(host.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
+        if (read < 4) {
+            recordDiagnostic(formatText("GetDeviceIPAddress() sscanf error ret=%d/4\n", read));
+            return false;
+        }
+        for (unsigned part : parts) {
+            if (part > 255) {
+                return false;
+            }
+            address = address << 8 | part;
+        }
+        return true;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
+        return false;
+    }
+    address = ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo(found);
+    return address != 0;
+}
+
+bool NetworkLink::connectSocket() {
+    auto fail = [this](int error, int errorNumber) {
+        recordDiagnostic(formatText("socket() failed, error code = %d\n", errorNumber));
+        m_status = {status::kError, error, 0};
+        return false;
+    };
+    uint32_t address = 0;
+    int port = kDefaultPort;
+    bool resolved = resolveAddress(address, port);
+    if (address == 0xFFFFFFFFu) {
+        recordDiagnostic("Bad server address");
+        m_status = {status::kError, linkerror::kBadAddress, 0};
+        return false;
+    }
+    if (!resolved) {
+        // An unknown name must not fall back to 0.0.0.0: on this system that reaches the
+        // local machine, not the instrument.
+        return fail(linkerror::kConnection, EADDRNOTAVAIL);
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return fail(linkerror::kConnection, errno);
+    }
+    int one = 1;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0) {
+        ui().showMessage("Could not set socket option 'TCP_NODELAY'", MessageIcon::Error, "Error");
+    } else {
+        linger resetOnClose{1, 0};
+        if (setsockopt(fd, SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose) != 0) {
+            ui().showMessage("Could not set socket option 'SO_LINGER'", MessageIcon::Error,
+                             "Error");
+        }
+    }
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    target.sin_addr.s_addr = htonl(address);
+    int started = ::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+    pollfd ready{fd, POLLOUT, 0};
+    int pending = 0;
+    socklen_t length = sizeof pending;
+    bool connected = (started == 0 || errno == EINPROGRESS) &&
+                     ::poll(&ready, 1, kConnectWaitMs) == 1 &&
+                     getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending == 0;
+    if (!connected) {
+        int cause = pending ? pending : (errno ? errno : ETIMEDOUT);
+        ::close(fd);
+        return fail(linkerror::kConnection, cause);
+    }
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    m_socket = fd;
+    SetTimeout(m_waitTime);
+    return true;
+}
+
+bool NetworkLink::ensureConnected() {
+    return m_socket >= 0 || connectSocket();
+}
+
+void NetworkLink::closeSocket() {
+    if (m_socket >= 0 && ::close(m_socket) != 0) {
+        recordDiagnostic(formatText("closesocket() failed, error code = %d\n", errno));
+    }
+    m_socket = -1;
+    m_replyState = kBetweenBlocks;
+    m_peerNumbersReplies = false;
+}
+
+int NetworkLink::SetTimeout(float seconds) {
+    DeviceLink::SetTimeout(seconds);
+    m_waitTime = seconds;
+    if (m_socket >= 0) {
+        // A peer that stops reading must not hold a send for longer than a read may wait.
+        int ms = std::max(waitMs(), 1000);
+        timeval limit{ms / 1000, (ms % 1000) * 1000};
+        setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    }
+    return 1;
+}
+
+bool NetworkLink::waitReadable(int timeoutMs, short events) {
+    pollfd ready{m_socket, events, 0};
+    for (;;) {
+        int result = ::poll(&ready, 1, timeoutMs);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        return result == 1;
+    }
+}
+
+bool NetworkLink::sendAll(const uint8_t* data, size_t length, bool reportProgress) {
+    size_t done = 0;
+    size_t sinceProgress = 0;
+    while (done < length) {
+        size_t piece =
+            reportProgress ? std::min<size_t>(length - done, kProgressStep) : length - done;
+        ssize_t sent = ::send(m_socket, data + done, piece, MSG_NOSIGNAL);
+        ++m_sendCalls;
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(sent);
+        sinceProgress += static_cast<size_t>(sent);
+        if (reportProgress && m_progress && sinceProgress >= kProgressStep && done < length) {
+            sinceProgress = 0;
+            if (m_progress(static_cast<int>(done), -1) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int NetworkLink::sendBlock(const uint8_t* data, uint32_t length, bool endOfMessage, bool clear,
+                           bool serialPollFlag) {
+    if (!ensureConnected()) {
+        return 0;
+    }
+    if (m_checkSequence && m_replyState == kInsideBlock) {
+        discardBlockRest();
+    }
+    m_replyState = m_replyState == kReadFailed ? kBetweenBlocks : m_replyState;
+    m_status = {m_status.status & status::kRequestService, 0, 0};
+
+    uint8_t header[kHeaderSize] = {
+        static_cast<uint8_t>(kFlagData | (endOfMessage ? kFlagEndOfMessage : 0) |
+                             (m_remote ? kFlagRemote : 0) | (clear ? kFlagClear : 0) |
+                             (serialPollFlag ? kFlagSerialPoll : 0)),
+        1,
+        static_cast<uint8_t>(m_nextSequence),
+        0,
+        static_cast<uint8_t>(length >> 24),
+        static_cast<uint8_t>(length >> 16),
+        static_cast<uint8_t>(length >> 8),
+        static_cast<uint8_t>(length)};
+    m_lastSequence = m_nextSequence;
+    if (endOfMessage) {
+        m_nextSequence = m_nextSequence >= 255 ? 1 : m_nextSequence + 1;
+    }
+
+    bool sent;
+    if (length <= kSmallBlockLimit) {
+        // One send call with the header, so a short command is one segment on the wire.
+        uint8_t message[kHeaderSize + kSmallBlockLimit];
+        std::memcpy(message, header, kHeaderSize);
+        if (length > 0) {
+            std::memcpy(message + kHeaderSize, data, length);
+        }
+        sent = sendAll(message, kHeaderSize + length, false);
+        if (!sent) {
+            recordDiagnostic("Could not send small data block (Header + Data)\n");
+        }
+    } else {
+        sent = sendAll(header, kHeaderSize, false);
+        if (!sent) {
+            recordDiagnostic("Could not send Net Header\n");
+        } else if (!(sent = sendAll(data, length, true))) {
+            recordDiagnostic("Send error\n");
+        }
+    }
+    if (!sent) {
+        // The instrument holds a half-sent message: only a new connection resynchronises.
+        m_status.status |= status::kError;
+        closeSocket();
+        return 0;
+    }
+    m_status = {kSendComplete, 0, static_cast<int>(length)};
+    return 1;
+}
+
+bool NetworkLink::readHeader() {
+    for (;;) {
+        if (!readOneHeader()) {
+            return false;
+        }
+        if (!m_checkSequence || m_lastHeaderSequence == 0 ||
+            m_lastHeaderSequence >= m_lastSequence) {
+            return true;
+        }
+        // The reply to an earlier command, read too late: drop it and read on.
+        if (!discardBlockRest()) {
+            return false;
+        }
+    }
+}
+
+bool NetworkLink::readOneHeader() {
+    m_replyState = kBetweenBlocks;
+    if (!waitReadable(waitMs())) {
+        m_status.status |= status::kError | status::kTimeout;
+        return false;
+    }
+    uint8_t header[kHeaderSize];
+    size_t got = 0;
+    while (got < kHeaderSize) {
+        if (got > 0 && !waitReadable(waitMs())) {
+            break;
+        }
+        ssize_t n = ::recv(m_socket, header + got, kHeaderSize - got, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    bool valid = got == kHeaderSize && (header[0] & kFlagData) && header[1] == 1;
+    if (!valid) {
+        if (got == kHeaderSize) {
+            recordDiagnostic("Invalid Header!\n");
+        }
+        closeSocket();
+        connectSocket();
+        m_status.status |= status::kError | status::kTimeout;
+        return false;
+    }
+    m_block = {bigEndian32(header + 4), 0, (header[0] & kFlagEndOfMessage) != 0,
+               (header[0] & kFlagServiceRequest) != 0};
+    m_lastHeaderSequence = header[2];
+    m_peerNumbersReplies = header[2] != 0;
+    m_replyState = kInsideBlock;
+    return true;
+}
+
+bool NetworkLink::readBlockData(uint8_t* into, uint32_t length) {
+    uint32_t done = 0;
+    while (done < length) {
+        size_t piece = std::min<size_t>(length - done, static_cast<size_t>(m_receiveChunk));
+        ssize_t n = ::recv(m_socket, into + done, piece, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitReadable(waitMs())) {
+            continue;
+        }
+        if (n <= 0) {
+            recordDiagnostic("SOCKET_ERROR on recv\n");
+            m_status.status |= status::kError | status::kTimeout;
+            // The rest of the block may still arrive and would be taken for a header.
+            closeSocket();
+            m_replyState = kReadFailed;
+            return false;
+        }
+        done += static_cast<uint32_t>(n);
+        m_block.received += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+bool NetworkLink::discardBlockRest() {
+    uint32_t left = m_block.length - m_block.received;
+    std::vector<uint8_t> scratch(static_cast<size_t>(m_receiveChunk));
+    recordDiagnostic(formatText("dumpData: Unread Response, dumping %u bytes\n", left));
+    while (m_block.received < m_block.length) {
+        uint32_t piece = std::min<uint32_t>(m_block.length - m_block.received,
+                                            static_cast<uint32_t>(scratch.size()));
+        if (!readBlockData(scratch.data(), piece)) {
+            return false;
+        }
+    }
+    m_replyState = kBetweenBlocks;
+    return true;
+}
+
+void NetworkLink::readServiceRequestBlock() {
+    uint8_t first = 0;
+    if (m_block.length > 0 && !readBlockData(&first, 1)) {
+        return;
+    }
+    if (first == '1') {
+        m_status.status |= kServiceRequestBits;
+    } else {
+        m_status.status &= ~status::kRequestService;
+    }
+    discardBlockRest();
+}
+
+int NetworkLink::receive(uint8_t* buffer, int capacity, bool reportProgress) {
+    if (!ensureConnected()) {
+        return 0;
+    }
+    m_status = {m_status.status & status::kRequestService, 0, 0};
+    if (m_replyState == kReadFailed) {
+        m_replyState = kBetweenBlocks;
+    }
+    uint32_t result = 0;
+    uint32_t wanted = capacity > 0 ? static_cast<uint32_t>(capacity) : 0;
+    uint32_t nextProgress = kProgressStep;
+    for (;;) {
+        if (m_replyState != kInsideBlock && !readHeader()) {
+            break;
+        }
+        if (m_block.serviceRequest) {
+            readServiceRequestBlock();
+            if (m_replyState == kReadFailed) {
+                break;
+            }
+            continue;
+        }
+        uint32_t piece = std::min(wanted - result, m_block.length - m_block.received);
+        if (reportProgress) {
+            piece = std::min(piece, nextProgress - result);
+        }
+        if (!readBlockData(buffer + result, piece)) {
+            break;
+        }
+        result += piece;
+        if (reportProgress && m_progress && result >= nextProgress) {
+            nextProgress += kProgressStep;
+            if (m_progress(static_cast<int>(result), -1) != 0) {
+                m_status.status |= status::kError;
+                m_status.count = static_cast<int>(result);
+                return -1;
+            }
+        }
+        if (m_block.received < m_block.length) {
+            if (result < wanted) {
+                continue;  // a progress step inside the block
+            }
+            break;  // the buffer is full: the next read continues this block
+        }
+        m_replyState = kBetweenBlocks;
+        if (m_block.endOfMessage) {
+            m_status.status |= status::kEnd;
+            break;
+        }
+        if (result >= wanted) {
+            break;
+        }
+    }
+    m_status.count = static_cast<int>(result);
+    return static_cast<int>(result);
+}
+
+int NetworkLink::WriteString(const std::string& command) {
+    return sendBlock(reinterpret_cast<const uint8_t*>(command.data()),
+                     static_cast<uint32_t>(command.size()), true);
+}
+
+int NetworkLink::WriteStringNOEOI(const std::string& command) {
+    return sendBlock(reinterpret_cast<const uint8_t*>(command.data()),
+                     static_cast<uint32_t>(command.size()), false);
+}
+
+int NetworkLink::WriteBinary(const uint8_t* bytes, int length) {
+    if (length < 0 || (length > 0 && !bytes)) {
+        return 0;
+    }
+    return sendBlock(bytes, static_cast<uint32_t>(length), true);
+}
+
+int NetworkLink::WriteBinaryNOEOI(const uint8_t* bytes, int length) {
+    if (length < 0 || (length > 0 && !bytes)) {
+        return 0;
+    }
+    return sendBlock(bytes, static_cast<uint32_t>(length), false);
+}
+
+int NetworkLink::ReadString(char* buffer, int capacity) {
+    if (!buffer || capacity < 0) {
+        return 0;
+    }
+    int count = receive(reinterpret_cast<uint8_t*>(buffer), capacity, false);
+    buffer[std::max(count, 0)] = '\0';
+    return count > 0 ? 1 : 0;
+}
+
+int NetworkLink::ReadStringToLF(char* buffer, int capacity) {
+    // Same as ReadString on this link: a line feed does not end the read. The NUL is put
+    // after the text as well, since every caller's buffer holds capacity + 1 bytes.
+    return ReadString(buffer, capacity);
+}
+
+int NetworkLink::ReadBinary(uint8_t* buffer, int length) {
+    if (!buffer || length <= 0) {
+        return 0;
+    }
+    int count = receive(buffer, length, true);
+    return std::max(count, 0);
+}
+
+int NetworkLink::GetStatus(int& statusWord, int& error, int& count) {
+    statusWord = m_status.status;
+    error = m_status.error;
+    count = m_status.count;
+    return 1;
+}
+
+int NetworkLink::Remote() {
+    m_remote = true;
+    return sendBlock(nullptr, 0, false);
+}
+
+int NetworkLink::GoToLocal() {
+    m_remote = false;
+    return sendBlock(nullptr, 0, false);
+}
+
+int NetworkLink::GoToLocalAll() {
+    m_remote = false;
+    return 1;
+}
+
+int NetworkLink::EditAddress() {
+    std::string host = m_host;
+    if (!ui().editNetworkAddress(host)) {
+        return 0;
+    }
+    m_host = host.substr(0, kMaxHostLength);
+    // The next operation connects to the new address.
+    closeSocket();
+    return 1;
+}
+
+int NetworkLink::serialPoll(uint16_t& statusByte) {
+    statusByte = 0;
+    if (!ensureConnected()) {
+        return 0;
+    }
+    if (!m_peerNumbersReplies) {
+        uint8_t reply[2] = {};
+        if (sendBlock(nullptr, 0, false, false, true) && receive(reply, 2, false) >= 1) {
+            statusByte = reply[0];
+            m_status.status = status::kComplete;
+            return 1;
+        }
+        m_status = {status::kError, linkerror::kConnection, 0};
+        return 0;
+    }
+    // The instrument answers an urgent "S" with its status byte as one urgent byte.
+    const char poll = 'S';
+    if (::send(m_socket, &poll, 1, MSG_OOB | MSG_NOSIGNAL) == 1) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs());
+        for (;;) {
+            uint8_t urgent = 0;
+            if (::recv(m_socket, &urgent, 1, MSG_OOB | MSG_DONTWAIT) == 1) {
+                statusByte = urgent;
+                m_status.status = 0;
+                return 1;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !waitReadable(static_cast<int>(left.count()), POLLPRI)) {
+                break;
+            }
+        }
+    }
+    recordDiagnostic("serialPoll failed to receive OOB response from DSO\n");
+    m_status = {status::kError, linkerror::kConnection, 0};
+    return 0;
+}
+
+int NetworkLink::WaitForSRQ(float seconds) {
+    if (m_status.status & status::kServiceRequestDetected) {
+        return 1;
+    }
+    float saved = m_waitTime;
+    m_waitTime = seconds;
+    uint8_t local[80];
+    receive(local, sizeof local, false);
+    m_waitTime = saved;
+    return (m_status.status & status::kServiceRequestDetected) ? 1 : 0;
+}
+
+void NetworkLink::DeviceClear() {
+    sendBlock(nullptr, 0, false, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kClearSettleMs));
+    closeSocket();
+    connectSocket();
+}
+
+}  // namespace corvix

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+#include "comm/SerialLink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "shell/AppContext.h"
+#include "shell/Profile.h"
+#include "shell/Strings.h"
+#include "shell/UserInterface.h"
+
+namespace corvix {
+
+namespace {
+
+constexpr char kEscape = '\x1b';
+constexpr size_t kEscapeLength = 4;
+constexpr char kRemote[] = {kEscape, '[', kEscape, 'R'};
+constexpr char kLocal[] = {kEscape, '[', kEscape, 'L'};
+constexpr char kClear[] = {kEscape, 'C'};
+constexpr char kHardwareHandshake[] = {kEscape, '[', kEscape, '('};
+constexpr char kXonXoffHandshake[] = {kEscape, '[', kEscape, ')'};
+
+// Tells the instrument that a carriage return ends the messages it receives, that it ends
+// its replies with "\n\r" (the backslash escapes are the instrument's own), and that it
+// announces a service request with the text "SRQ".
+constexpr char kLineSetup[] = R"(COMM_RS232 EI,13,EO,'\n\r',SRQ,"SRQ")";
+
+// A chain of escape sequences in which each "\033]c" asks for c back: an instrument on the
+// line answers "ABC" and nothing else.
+constexpr char kProbe[] = "\033[\033C\033]A\033[\033Z\033]B\033[\033Y\033]C\033[\033X";
+constexpr char kProbeReply[] = "ABC";
+constexpr float kProbeTimeout = 1.0f;
+
+constexpr uint8_t kMessageEnd[] = {'\r', '\0'};
+constexpr float kServiceRequestPoll = 0.1f;
+constexpr char kServiceRequest[] = "SRQ";
+constexpr int kProgressStep = 1024;
+
+constexpr double kMillisecondsPerByte = 10.0;
+constexpr double kLongestTimeoutMs = 1e12;
+
+std::string comPortPath(int number) {
+    return profile().getString("Ports", "COM" + std::to_string(number),
+                               "/dev/ttyS" + std::to_string(number - 1));
+}
+
+int portNumberOf(const std::string& text) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != text.npos) {
+        return 0;
+    }
+    return std::stoi(text);
+}
+
+}  // namespace
+
+SerialLink::SerialLink(std::string portText, std::string settingsText)
+    : DeviceLink(kBusRs232,
+                 settingsText.empty() ? SerialSettings::kDefaultText : std::move(settingsText)),
+      m_portText(std::move(portText)),
+      m_settings(SerialSettings::parse(auxSettings)) {
+    openPort();
+}
+
+SerialLink::~SerialLink() = default;
+
+std::string SerialLink::devicePathFor(const std::string& portText) {
+    if (!portText.empty() && portText.front() == '/') {
+        return portText;
+    }
+    int number = portNumberOf(portText);
+    return number >= 1 ? comPortPath(number) : std::string();
+}
+
+void SerialLink::openPort() {
+    m_port.open(devicePathFor(m_portText), m_settings);
+}
+
+int SerialLink::Init() {
+    m_port.purge();
+    const char* handshake = m_settings.xonXoff ? kXonXoffHandshake : kHardwareHandshake;
+    if (!writeAll(handshake, kEscapeLength)) {
+        return 0;
+    }
+    return WriteString(kLineSetup);
+}
+
+int SerialLink::Remote() {
+    return writeAll(kRemote, sizeof kRemote) ? 1 : 0;
+}
+
+int SerialLink::GoToLocal() {
+    return writeAll(kLocal, sizeof kLocal) ? 1 : 0;
+}
+
+int SerialLink::IsPresent() {
+    // The probe's short wait is its own: the caller's timeout comes back afterwards.
+    float saved = GetTimeout();
+    SetTimeout(kProbeTimeout);
+    m_port.purge();
+    char reply[sizeof kProbeReply] = {};
+    bool present = WriteStringNOEOI(std::string(kProbe, sizeof kProbe - 1)) &&
+                   readLine(reply, sizeof kProbeReply - 1) && std::strcmp(reply, kProbeReply) == 0;
+    SetTimeout(saved);
+    return present ? 1 : 0;
+}
+
+int SerialLink::EditAddress() {
+    SerialAddressForm form;
+    form.port = GetAddress();
+    form.baudRate = m_settings.baudRate;
+    form.dataBits = m_settings.dataBits;
+    form.parity = m_settings.parity;
+    form.stopBits = m_settings.stopBits;
+    if (!ui().editSerialAddress(form)) {
+        return 0;
+    }
+    // The dialog offers COM1 to COM4 only: a device path stays unless another port was chosen.
+    if (form.port >= 1 && form.port != GetAddress()) {
+        m_portText = std::to_string(form.port);
+    }
+    m_settings.baudRate = form.baudRate;
+    m_settings.dataBits = form.dataBits;
+    m_settings.parity = form.parity;
+    m_settings.stopBits = form.stopBits;
+    auxSettings = m_settings.text();
+    openPort();
+    return 1;
+}
+
+int SerialLink::serialPoll(uint16_t& statusByte) {
+    statusByte = 0;
+    return 0;
+}
+
+int SerialLink::WriteString(const std::string& command) {
+    return WriteStringNOEOI(command + '\r');
+}
+
+int SerialLink::WriteStringNOEOI(const std::string& command) {
+    return writeAll(command.data(), command.size()) ? 1 : 0;
+}
+
+int SerialLink::WriteBinary(const uint8_t* bytes, int length) {
+    if (!WriteBinaryNOEOI(bytes, length)) {
+        return 0;
+    }
+    int written = m_count;
+    bool ended = writeAll(kMessageEnd, sizeof kMessageEnd);
+    m_count = written;
+    return ended ? 1 : 0;
+}
+
+int SerialLink::WriteBinaryNOEOI(const uint8_t* bytes, int length) {
+    if (length < 0 || (length > 0 && !bytes)) {
+        m_count = 0;
+        return 0;
+    }
+    return writeAll(bytes, static_cast<size_t>(length)) ? 1 : 0;
+}
+
+int SerialLink::ReadString(char* buffer, int capacity) {
+    return readLine(buffer, capacity);
+}
+
+int SerialLink::ReadStringToLF(char* buffer, int capacity) {
+    return readLine(buffer, capacity);
+}
+
+int SerialLink::ReadBinary(uint8_t* buffer, int length) {
+    m_count = 0;
+    if (!buffer || length <= 0) {
+        return 0;
+    }
+    std::optional<LineErrorCounts> before = m_port.lineErrorCounts();
+    while (m_count < length && m_port.readByte(buffer[m_count], deadlineFor(1))) {
+        ++m_count;
+        if (before && lineErrorReported(*before)) {
+            m_count = -1;
+            return 0;
+        }
+        if (m_count % kProgressStep == 0 && m_progress && m_progress(m_count, -1) != 0) {
+            m_count = 0;
+            return 0;
+        }
+    }
+    return m_count;
+}
+
+int SerialLink::GetStatus(int& status, int& error, int& count) {
+    status = 0;
+    error = 0;
+    count = m_count;
+    return 1;
+}
+
+int SerialLink::WaitForSRQ(float seconds) {
+    float saved = GetTimeout();
+    SetTimeout(kServiceRequestPoll);
+    double attempts = std::isfinite(seconds) ? std::ceil(10.0 * seconds) : 0.0;
+    bool seen = false;
+    for (double attempt = 0; attempt < attempts && !seen; ++attempt) {
+        char reply[sizeof kServiceRequest] = {};
+        seen =
+            readLine(reply, sizeof kServiceRequest - 1) && std::strcmp(reply, kServiceRequest) == 0;
+    }
+    SetTimeout(saved);
+    return seen ? 1 : 0;
+}
+
+void SerialLink::DeviceClear() {
+    Init();
+    m_port.purge();
+    writeAll(kClear, sizeof kClear);
+}
+
+SerialPort::Deadline SerialLink::deadlineFor(size_t bytes) const {
+    double timeoutMs = std::isfinite(m_timeout) && m_timeout > 0 ? m_timeout * 1000.0 : 0.0;
+    double totalMs =
+        std::min(kMillisecondsPerByte * static_cast<double>(bytes) + timeoutMs, kLongestTimeoutMs);
+    return std::chrono::steady_clock::now() +
+           std::chrono::milliseconds(static_cast<long long>(totalMs));
+}
+
+bool SerialLink::writeAll(const void* bytes, size_t length) {
+    size_t written = m_port.write(bytes, length, deadlineFor(length));
+    m_count = static_cast<int>(written);
+    return m_port.isOpen() && written == length;
+}
+
+int SerialLink::readLine(char* buffer, int capacity) {
+    m_count = 0;
+    if (!buffer || capacity < 0) {
+        return 0;
+    }
+    bool received = false;
+    uint8_t byte = 0;
+    while (m_count < capacity && m_port.readByte(byte, deadlineFor(1))) {
+        received = true;
+        if (byte == '\r') {
+            break;
+        }
+        if (byte != '\n') {
+            buffer[m_count++] = static_cast<char>(byte);
+        }
+    }
+    buffer[m_count] = '\0';
+    // A time-out before the first byte is a failed read, not an empty reply.
+    return received || (capacity == 0 && m_port.isOpen()) ? 1 : 0;
+}
+
+bool SerialLink::lineErrorReported(const LineErrorCounts& before) {
+    std::optional<LineErrorCounts> now = m_port.lineErrorCounts();
+    LineErrorCounts::Kind kind = now ? now->since(before) : LineErrorCounts::kNone;
+    if (kind == LineErrorCounts::kNone) {
+        return false;
+    }
+    StringId message =
+        kind == LineErrorCounts::kOverrun ? StringId::SerialRxOverrun : StringId::SerialCommError;
+    ui().showMessage(text(message), MessageIcon::Warning);
+    return true;
+}
+
+}  // namespace corvix
