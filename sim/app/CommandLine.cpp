@@ -48,7 +48,9 @@ const std::vector<Option>& options() {
              return Preset::find(v) != nullptr;
          }},
         {"--seed", true,
-         [](SimulatorOptions& o, std::string_view v) { return readNumber(v, o.seed, 0, kLongMax); }},
+         [](SimulatorOptions& o, std::string_view v) {
+             return readNumber(v, o.seed, 0, kLongMax);
+         }},
         {"--serial", false, [](SimulatorOptions& o, std::string_view) { return o.serial = true; }},
         {"--log", false, [](SimulatorOptions& o, std::string_view) { return o.log = true; }},
         {"--unnumbered", false,
@@ -65,7 +67,9 @@ const std::vector<Option>& options() {
              return readNumber(v, o.network.faults.replyDelayMs, 0, kIntMax);
          }},
         {"--stale-replies", false,
-         [](SimulatorOptions& o, std::string_view) { return o.network.faults.staleReplies = true; }},
+         [](SimulatorOptions& o, std::string_view) {
+             return o.network.faults.staleReplies = true;
+         }},
         {"--invalid-header", true,
          [](SimulatorOptions& o, std::string_view v) {
              return readNumber(v, o.network.faults.invalidHeaders, 1, kIntMax);

@@ -52,8 +52,7 @@ int serve(const corvix::sim::SimulatorOptions& options, const sigset_t& signals)
 int main(int argc, char** argv) {
     using corvix::sim::CommandLine;
     std::string error;
-    const auto options =
-        CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    const auto options = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "corvix-sim: %s\n%s", error.c_str(), CommandLine::usage());
         return 2;

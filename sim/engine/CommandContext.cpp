@@ -9,8 +9,7 @@
 namespace corvix::sim {
 
 CommandContext::CommandContext(const Command& command, const CommandSpec& spec,
-                               Instrument& instrument, Port port,
-                               std::vector<std::string>& replies)
+                               Instrument& instrument, Port port, std::vector<std::string>& replies)
     : command_(command), spec_(spec), instrument_(instrument), port_(port), replies_(replies) {}
 
 std::vector<std::string> CommandContext::fields() const {
@@ -30,8 +29,7 @@ void CommandContext::replyBare(std::string_view value) {
 }
 
 void CommandContext::replyBlock(std::string_view bytes) {
-    const std::string payload =
-        port_ == Port::Serial ? HexText::encode(bytes) : std::string(bytes);
+    const std::string payload = port_ == Port::Serial ? HexText::encode(bytes) : std::string(bytes);
     char count[16];
     std::snprintf(count, sizeof count, "#9%09zu", payload.size());
     reply(std::string(count) + payload);

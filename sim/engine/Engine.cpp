@@ -44,8 +44,8 @@ void Engine::dispatch(const Command& command, Port port, std::vector<std::string
     if (spec == nullptr || !preset_.has(spec->requiredFeatures)) {
         return instrument_.recordCommandError(CommandError::UnknownHeader);
     }
-    const bool formAllowed = spec->form == CommandForm::Both ||
-                             (spec->form == CommandForm::Query) == command.query;
+    const bool formAllowed =
+        spec->form == CommandForm::Both || (spec->form == CommandForm::Query) == command.query;
     if (!formAllowed) {
         return instrument_.recordCommandError(CommandError::IllegalHeader);
     }

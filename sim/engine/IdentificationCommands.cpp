@@ -13,9 +13,8 @@ namespace {
 
 // A query whose answer is one text of the preset.
 CommandHandler presetText(std::string_view Preset::*field) {
-    return [field](CommandContext& context) {
-        context.reply(context.instrument().preset().*field);
-    };
+    return
+        [field](CommandContext& context) { context.reply(context.instrument().preset().*field); };
 }
 
 void optionPresent(CommandContext& context) {
@@ -58,8 +57,7 @@ void IdentificationCommands::install(CommandTable& table) {
     table.add({"*IDN", "", F::Query, 0, presetText(&Preset::identity)});
     table.add({"*OPT", "", F::Query, 0, presetText(&Preset::options)});
     table.add({"$$IDN", "", F::Query, kVendorCommands, presetText(&Preset::extendedIdentity)});
-    table.add(
-        {"$$SY_MEMORY_INFO", "", F::Query, kVendorCommands, presetText(&Preset::memoryInfo)});
+    table.add({"$$SY_MEMORY_INFO", "", F::Query, kVendorCommands, presetText(&Preset::memoryInfo)});
     table.add({"$$OP_PRE", "$$OP_PRESENT", F::Query, kVendorCommands, optionPresent});
     table.add({"VBS", "", F::Query, kScripting, script});
 }

@@ -45,7 +45,8 @@ void Instrument::trigger() {
 
 void Instrument::setClock(const std::tm& wallTime) {
     std::tm copy = wallTime;
-    clockOffset_ = static_cast<long long>(timegm(&copy)) - static_cast<long long>(std::time(nullptr));
+    clockOffset_ =
+        static_cast<long long>(timegm(&copy)) - static_cast<long long>(std::time(nullptr));
 }
 
 std::tm Instrument::clock() const {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace corvix::sim {
@@ -121,8 +121,7 @@ std::optional<std::tm> parseDate(const std::vector<std::string>& fields) {
     const auto hour = Text::integer(fields[3]);
     const auto minute = Text::integer(fields[4]);
     const auto second = Text::integer(fields[5]);
-    if (month < 0 || !day || !year || !hour || !minute || !second || *year < 1970 ||
-        *year > 2199) {
+    if (month < 0 || !day || !year || !hour || !minute || !second || *year < 1970 || *year > 2199) {
         return std::nullopt;
     }
     std::tm wanted{};
@@ -267,8 +266,7 @@ void SystemCommands::install(CommandTable& table) {
     table.add({"CMR", "", F::Query, kVendorCommands, readAndClear(&Instrument::takeCommandError)});
     table.add(
         {"EXR", "", F::Query, kVendorCommands, readAndClear(&Instrument::takeExecutionError)});
-    table.add(
-        {"INR", "", F::Query, kVendorCommands, readAndClear(&Instrument::takeInternalState)});
+    table.add({"INR", "", F::Query, kVendorCommands, readAndClear(&Instrument::takeInternalState)});
     table.add({"INE", "", F::Both, kVendorCommands,
                enableMask(&Instrument::internalEnable, &Instrument::setInternalEnable, 65535)});
     table.add({"DATE", "", F::Both, kVendorCommands, date});

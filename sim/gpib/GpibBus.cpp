@@ -19,9 +19,8 @@ constexpr int kHighestAddress = 30;
 
 // Durations of the timeout codes 0..17 in microseconds; code 0 waits without limit.
 constexpr long long kTimeoutMicroseconds[] = {
-    0,         10,         30,          100,         300,          1000,
-    3000,      10000,      30000,       100000,      300000,       1000000,
-    3000000,   10000000,   30000000,    100000000,   300000000,    1000000000};
+    0,      10,     30,      100,     300,      1000,     3000,      10000,     30000,
+    100000, 300000, 1000000, 3000000, 10000000, 30000000, 100000000, 300000000, 1000000000};
 constexpr int kTimeoutCodes = static_cast<int>(std::size(kTimeoutMicroseconds));
 
 // Bus commands sent with attention asserted.
@@ -235,8 +234,8 @@ GpibResult GpibBus::receiveSetup(int board, int talker) {
 }
 
 GpibResult GpibBus::receiveResponse(int board, char* buffer, long count, int termination) {
-    return onController(
-        board, [&](Board& b) { return receiveFrom(b, buffer, count, termination); });
+    return onController(board,
+                        [&](Board& b) { return receiveFrom(b, buffer, count, termination); });
 }
 
 GpibResult GpibBus::receive(int board, int talker, char* buffer, long count, int termination) {
@@ -512,8 +511,7 @@ int GpibBus::queryNumber(GpibDevice& device, std::string_view query) {
     return value ? static_cast<int>(*value) : -1;
 }
 
-GpibResult GpibBus::testSystem(int board, const Addresses& addresses,
-                               std::vector<short>& results) {
+GpibResult GpibBus::testSystem(int board, const Addresses& addresses, std::vector<short>& results) {
     return onController(board, [&](Board& b) {
         long failing = 0;
         const bool all = forEach(b, addresses, [&](GpibDevice& target) {

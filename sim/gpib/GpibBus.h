@@ -41,8 +41,7 @@ public:
     GpibResult receiveSetup(int board, int talker);
     GpibResult receiveResponse(int board, char* buffer, long count, int termination);
     GpibResult receive(int board, int talker, char* buffer, long count, int termination);
-    GpibResult findListeners(int board, const Addresses& candidates, Addresses& found,
-                             int limit);
+    GpibResult findListeners(int board, const Addresses& candidates, Addresses& found, int limit);
     GpibResult clearDevices(int board, const Addresses& addresses);
     GpibResult enableRemote(int board, const Addresses& addresses);
     GpibResult enableLocal(int board, const Addresses& addresses);

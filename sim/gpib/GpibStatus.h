@@ -12,14 +12,14 @@ inline constexpr int kComplete = 0x0100;
 inline constexpr int kController = 0x0020;
 
 // Error codes of the driver interface.
-inline constexpr int kNoDescriptor = 0;     // not a board or device descriptor
-inline constexpr int kNotController = 1;    // the board is not controller in charge
-inline constexpr int kNoListener = 2;       // nobody listens
-inline constexpr int kBadArgument = 4;      // an argument is out of range
-inline constexpr int kAborted = 6;          // nobody talked: the transfer gave up
-inline constexpr int kNoBoard = 7;          // no such interface board
-inline constexpr int kNoCapability = 11;    // the operation is not possible here
-inline constexpr int kTableProblem = 20;    // a list overflowed or no device qualified
+inline constexpr int kNoDescriptor = 0;   // not a board or device descriptor
+inline constexpr int kNotController = 1;  // the board is not controller in charge
+inline constexpr int kNoListener = 2;     // nobody listens
+inline constexpr int kBadArgument = 4;    // an argument is out of range
+inline constexpr int kAborted = 6;        // nobody talked: the transfer gave up
+inline constexpr int kNoBoard = 7;        // no such interface board
+inline constexpr int kNoCapability = 11;  // the operation is not possible here
+inline constexpr int kTableProblem = 20;  // a list overflowed or no device qualified
 
 // Send end modes and the Receive stop value.
 inline constexpr int kNoEnd = 0;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "io/WakeEvent.h"
 
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -20,15 +19,6 @@ WakeEvent::WakeEvent() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
 void WakeEvent::signal() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(fd_.get(), &one, sizeof one);
-}
-
-bool WakeEvent::signalled() const {
-    return waitFor(0);
-}
-
-bool WakeEvent::waitFor(int milliseconds) const {
-    pollfd entry{fd_.get(), POLLIN, 0};
-    return ::poll(&entry, 1, milliseconds) > 0;
 }
 
 }  // namespace corvix::sim

@@ -13,9 +13,6 @@ public:
 
     int fd() const { return fd_.get(); }
     void signal();
-    bool signalled() const;
-    // Waits up to milliseconds; true when the event was signalled.
-    bool waitFor(int milliseconds) const;
 
 private:
     UniqueFd fd_;

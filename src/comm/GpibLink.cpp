@@ -27,8 +27,8 @@ constexpr int16_t kServiceEventBit = 0x01;
 constexpr auto kServiceRequestPollInterval = std::chrono::milliseconds(100);
 constexpr int kServiceRequestPollsPerSecond = 10;
 
-// AllSpoll fills one result per address of its list; the list here has one address, the room
-// for more keeps a driver that writes past the first from reaching other memory.
+// AllSpoll writes one result per address listed; the spare room keeps a driver that writes
+// more than that from running over the stack.
 constexpr size_t kPollResults = 5;
 
 GpibLibrary& driver() {

@@ -176,7 +176,7 @@ bool NetworkLink::connectSocket() {
     }
     fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_socket = fd;
-    SetTimeout(m_waitTime);
+    applySocketTimeouts();
     return true;
 }
 
@@ -196,13 +196,33 @@ void NetworkLink::closeSocket() {
 int NetworkLink::SetTimeout(float seconds) {
     DeviceLink::SetTimeout(seconds);
     m_waitTime = seconds;
-    if (m_socket >= 0) {
-        // A peer that stops reading must not hold a send for longer than a read may wait.
-        int ms = std::max(waitMs(), 1000);
-        timeval limit{ms / 1000, (ms % 1000) * 1000};
-        setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    }
+    applySocketTimeouts();
     return 1;
+}
+
+void NetworkLink::applySocketTimeouts() {
+    if (m_socket < 0) {
+        return;
+    }
+    // Reads wait in the kernel for at most the wait time (a zero time would mean forever
+    // there, so the shortest wait is one millisecond). A peer that stops reading must not
+    // hold a send for longer than a read may wait either.
+    int readMs = std::max(waitMs(), 1);
+    timeval readLimit{readMs / 1000, (readMs % 1000) * 1000};
+    setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &readLimit, sizeof readLimit);
+    int sendMs = std::max(waitMs(), 1000);
+    timeval sendLimit{sendMs / 1000, (sendMs % 1000) * 1000};
+    setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+}
+
+ssize_t NetworkLink::receiveSome(uint8_t* into, size_t length) {
+    for (;;) {
+        ssize_t n = ::recv(m_socket, into, length, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        return n;
+    }
 }
 
 bool NetworkLink::waitReadable(int timeoutMs, short events) {
@@ -317,19 +337,14 @@ bool NetworkLink::readHeader() {
 
 bool NetworkLink::readOneHeader() {
     m_replyState = kBetweenBlocks;
-    if (!waitReadable(waitMs())) {
-        m_status.status |= status::kError | status::kTimeout;
-        return false;
-    }
     uint8_t header[kHeaderSize];
     size_t got = 0;
     while (got < kHeaderSize) {
-        if (got > 0 && !waitReadable(waitMs())) {
-            break;
-        }
-        ssize_t n = ::recv(m_socket, header + got, kHeaderSize - got, 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        ssize_t n = receiveSome(header + got, kHeaderSize - got);
+        if (n < 0 && got == 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Nothing arrived within the wait time: the connection stays.
+            m_status.status |= status::kError | status::kTimeout;
+            return false;
         }
         if (n <= 0) {
             break;
@@ -358,13 +373,7 @@ bool NetworkLink::readBlockData(uint8_t* into, uint32_t length) {
     uint32_t done = 0;
     while (done < length) {
         size_t piece = std::min<size_t>(length - done, static_cast<size_t>(m_receiveChunk));
-        ssize_t n = ::recv(m_socket, into + done, piece, MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitReadable(waitMs())) {
-            continue;
-        }
+        ssize_t n = receiveSome(into + done, piece);
         if (n <= 0) {
             recordDiagnostic("SOCKET_ERROR on recv\n");
             m_status.status |= status::kError | status::kTimeout;
@@ -437,9 +446,9 @@ int NetworkLink::receive(uint8_t* buffer, int capacity, bool reportProgress) {
             break;
         }
         result += piece;
-        if (reportProgress && m_progress && result >= nextProgress) {
+        if (reportProgress && result >= nextProgress) {
             nextProgress += kProgressStep;
-            if (m_progress(static_cast<int>(result), -1) != 0) {
+            if (m_progress && m_progress(static_cast<int>(result), -1) != 0) {
                 m_status.status |= status::kError;
                 m_status.count = static_cast<int>(result);
                 return -1;
@@ -588,9 +597,11 @@ int NetworkLink::WaitForSRQ(float seconds) {
     }
     float saved = m_waitTime;
     m_waitTime = seconds;
+    applySocketTimeouts();
     uint8_t local[80];
     receive(local, sizeof local, false);
     m_waitTime = saved;
+    applySocketTimeouts();
     return (m_status.status & status::kServiceRequestDetected) ? 1 : 0;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +18,9 @@ namespace corvix {
 class NetworkLink : public DeviceLink {
 public:
     static constexpr int kDefaultPort = 1861;
-    static constexpr int kDefaultReceiveChunk = 512;
+    // The largest single socket read. Reads never cross a block, so its size changes nothing
+    // but the cost of a large transfer.
+    static constexpr int kDefaultReceiveChunk = 64 * 1024;
 
     // host: a dotted IPv4 address or a host name, optionally followed by ":PORT".
     explicit NetworkLink(const std::string& host);
@@ -83,7 +87,9 @@ private:
     bool readBlockData(uint8_t* into, uint32_t length);
     bool discardBlockRest();
     void readServiceRequestBlock();
-    bool waitReadable(int timeoutMs, short events = 0x001 /* POLLIN */);
+    bool waitReadable(int timeoutMs, short events);
+    void applySocketTimeouts();
+    ssize_t receiveSome(uint8_t* into, size_t length);
     int waitMs() const;
 
     std::string m_host;

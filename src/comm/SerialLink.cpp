@@ -29,7 +29,7 @@ constexpr char kLineSetup[] = R"(COMM_RS232 EI,13,EO,'\n\r',SRQ,"SRQ")";
 
 // A chain of escape sequences in which each "\033]c" asks for c back: an instrument on the
 // line answers "ABC" and nothing else.
-constexpr char kProbe[] = "\033[\033C\033]A\033[\033Z\033]B\033[\033Y\033]C\033[\033X";
+constexpr char kProbe[] = "\033[\033C\033]A\033[Z\033]B\033[Y\033]C\033[X";
 constexpr char kProbeReply[] = "ABC";
 constexpr float kProbeTimeout = 1.0f;
 
@@ -211,7 +211,8 @@ int SerialLink::WaitForSRQ(float seconds) {
 
 void SerialLink::DeviceClear() {
     Init();
-    m_port.purge();
+    // Only what came in: the transmit queue still holds the set-up Init just wrote.
+    m_port.purgeInput();
     writeAll(kClear, sizeof kClear);
 }
 

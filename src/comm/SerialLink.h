@@ -17,6 +17,7 @@ namespace corvix {
 // The port text is the port number "1" to "4", found in the profile's "Ports" section as
 // "COM1".."COM4", or a device path used as it is. Status and error code are always 0 here;
 // GetStatus's count is the bytes moved by the last transfer, -1 after a line error.
+// A read that gets no byte at all before its time-out fails; an empty line is a reply.
 class SerialLink : public DeviceLink {
 public:
     // Empty settings mean "19200,8,N,1". A port that cannot be opened makes every later

@@ -91,26 +91,12 @@ void raiseModemLines(int fd, bool xonXoff) {
 
 bool configure(int fd, const SerialSettings& line) {
     termios settings{};
-    if (line.baudRate <= 0 || ::tcgetattr(fd, &settings) != 0) {
+    if (line.baudRate <= 0 || ::tcgetattr(fd, &settings) != 0 ||
+        !SerialPort::applyLineSettings(settings, line) ||
+        ::tcsetattr(fd, TCSANOW, &settings) != 0) {
         return false;
     }
-    ::cfmakeraw(&settings);
-    settings.c_cflag |= CLOCAL | CREAD;
-    if (!applyDataBits(settings, line.dataBits)) {
-        return false;
-    }
-    applyParity(settings, line.parity);
-    applyStopBits(settings, line.stopBits);
-    applyHandshake(settings, line.xonXoff);
-    settings.c_cc[VMIN] = 0;
-    settings.c_cc[VTIME] = 0;
-    const StandardSpeed* standard = standardSpeedOf(line.baudRate);
-    ::cfsetispeed(&settings, standard ? standard->speed : B38400);
-    ::cfsetospeed(&settings, standard ? standard->speed : B38400);
-    if (::tcsetattr(fd, TCSANOW, &settings) != 0) {
-        return false;
-    }
-    if (!standard && !setCustomBaudRate(fd, line.baudRate)) {
+    if (!standardSpeedOf(line.baudRate) && !setCustomBaudRate(fd, line.baudRate)) {
         return false;
     }
     raiseModemLines(fd, line.xonXoff);
@@ -123,6 +109,25 @@ bool readsErrorCounters(int fd) {
 }
 
 }  // namespace
+
+bool SerialPort::applyLineSettings(termios& settings, const SerialSettings& line) {
+    ::cfmakeraw(&settings);
+    settings.c_cflag |= CLOCAL | CREAD;
+    if (!applyDataBits(settings, line.dataBits)) {
+        return false;
+    }
+    applyParity(settings, line.parity);
+    applyStopBits(settings, line.stopBits);
+    applyHandshake(settings, line.xonXoff);
+    // A read would wait for one byte: on the non-blocking descriptor that makes an empty
+    // queue say EAGAIN, which a wait in poll() follows, and leaves 0 for a hang-up.
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    const StandardSpeed* standard = standardSpeedOf(line.baudRate);
+    ::cfsetispeed(&settings, standard ? standard->speed : B38400);
+    ::cfsetospeed(&settings, standard ? standard->speed : B38400);
+    return true;
+}
 
 SerialPort::~SerialPort() {
     close();
@@ -164,6 +169,12 @@ void SerialPort::close() {
 void SerialPort::purge() {
     if (m_fd >= 0) {
         ::tcflush(m_fd, TCIOFLUSH);
+    }
+}
+
+void SerialPort::purgeInput() {
+    if (m_fd >= 0) {
+        ::tcflush(m_fd, TCIFLUSH);
     }
 }
 

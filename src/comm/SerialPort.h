@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,11 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
+    // Raw 8-bit transfer with line's data bits, parity, stop bits, handshake and speed; a
+    // speed without a standard constant is left at 38400 for setCustomBaudRate. False when
+    // the data bits cannot be expressed.
+    static bool applyLineSettings(termios& settings, const SerialSettings& line);
+
     // Closes what was open first. False when the device is missing, held by another
     // program, not a terminal, or refuses the settings; the port stays closed then.
     bool open(const std::string& path, const SerialSettings& settings);
@@ -33,6 +40,8 @@ public:
 
     // Throws away what is queued in both directions.
     void purge();
+    // Throws away what was received and not yet read.
+    void purgeInput();
     // The count of bytes written, all of them unless the deadline passed or the line failed.
     size_t write(const void* bytes, size_t length, Deadline deadline);
     // False when no byte arrived by the deadline or the line failed.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -98,10 +100,9 @@ TEST(GpibTimeoutCodeTest, TheShortestCodeThatIsNotShorterIsChosen) {
         float seconds;
         std::optional<int> code;
     };
-    for (Case c : {Case{-1.0f, 0}, Case{0.0f, 0}, Case{10e-6f, 1}, Case{11e-6f, 2},
-                   Case{0.3f, 10}, Case{0.5f, 11}, Case{1.0f, 11}, Case{10.0f, 13},
-                   Case{30.0f, 14}, Case{1000.0f, 17}, Case{1000.5f, std::nullopt},
-                   Case{2000.0f, std::nullopt}}) {
+    for (Case c : {Case{-1.0f, 0}, Case{0.0f, 0}, Case{10e-6f, 1}, Case{11e-6f, 2}, Case{0.3f, 10},
+                   Case{0.5f, 11}, Case{1.0f, 11}, Case{10.0f, 13}, Case{30.0f, 14},
+                   Case{1000.0f, 17}, Case{1000.5f, std::nullopt}, Case{2000.0f, std::nullopt}}) {
         EXPECT_EQ(GpibLink::timeoutCodeFor(c.seconds), c.code) << c.seconds;
     }
 }
@@ -269,7 +270,8 @@ TEST_F(GpibStandInTest, BinaryWritesGoInChunksThatMakeOneMessage) {
         EXPECT_THAT(progress, ElementsAreArray(expected)) << length;
         std::vector<std::string> log = standIn.log(0, 5);
         ASSERT_EQ(log.size(), before + 1) << length;
-        EXPECT_THAT(log.back(), StartsWith("DATA #9" + std::to_string(1000000000 + length).substr(1)));
+        EXPECT_THAT(log.back(),
+                    StartsWith("DATA #9" + std::to_string(1000000000 + length).substr(1)));
     }
 }
 
@@ -300,10 +302,13 @@ TEST_F(GpibStandInTest, BinaryReadsGoInChunksUntilTheEndOfTheMessage) {
 TEST_F(GpibStandInTest, AProgressCallbackThatAnswersNonzeroAbortsTheTransfer) {
     GpibLink link(kBusGpib0, "5");
     link.SetProgressCallback([](int, int) { return 1; });
-    std::vector<uint8_t> bytes(3 * GpibLink::kReadChunk, ';');
+    std::vector<uint8_t> bytes(2 * GpibLink::kWriteChunk, ';');
+    size_t before = standIn.log(0, 5).size();
     EXPECT_EQ(link.WriteBinary(bytes.data(), static_cast<int>(bytes.size())), 0);
     EXPECT_NE(statusWord(link) & status::kError, 0);
+    EXPECT_EQ(standIn.log(0, 5).size(), before);  // the message was never ended
 
+    link.DeviceClear();
     std::string many = "*IDN?";
     for (int i = 0; i < 600; ++i) {
         many += ";*IDN?";
@@ -337,14 +342,15 @@ TEST_F(GpibStandInTest, SerialPollAndServiceRequestReportTheInstrumentsEvents) {
 TEST_F(GpibStandInTest, ClearingTheDeviceDropsTheReplyItOwed) {
     // Unlisten, listen address 5, selected device clear.
     static const uint8_t kSelectedClear[] = {0x3F, 0x25, 0x04};
-    for (const Operation& clear : std::vector<Operation>{
-             {"DeviceClear",
-              [](GpibLink& l) {
-                  l.DeviceClear();
-                  return 1;
-              }},
-             {"SendBusCommands",
-              [](GpibLink& l) { return l.SendBusCommands(kSelectedClear, 3); }}}) {
+    for (const Operation& clear : std::vector<Operation>{{"DeviceClear",
+                                                          [](GpibLink& l) {
+                                                              l.DeviceClear();
+                                                              return 1;
+                                                          }},
+                                                         {"SendBusCommands", [](GpibLink& l) {
+                                                              return l.SendBusCommands(
+                                                                  kSelectedClear, 3);
+                                                          }}}) {
         GpibLink link(kBusGpib0, "5");
         ASSERT_EQ(link.WriteString("*IDN?"), 1);
         EXPECT_EQ(clear.run(link), 1) << clear.name;
@@ -397,7 +403,7 @@ TEST_F(GpibStandInTest, TheEnvironmentNamesTheLibraryBeforeTheProfile) {
     EXPECT_TRUE(context.ui.messages.empty());
 }
 
-TEST_F(GpibStandInTest, EditAddressMovesTheLinkAndClearsTheNewBoardOnce) {
+TEST_F(GpibStandInTest, EditAddressMovesTheLinkAndInitialisesTheNewBoard) {
     ASSERT_EQ(standIn.configure("0:5=classic,1:7=nova"), 2);
     GpibLink link(kBusGpib0, "5");
     EXPECT_TRUE(GpibLibrary::instance().boardInitialised(0));

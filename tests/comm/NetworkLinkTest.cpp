@@ -249,6 +249,9 @@ TEST_F(NetworkLinkTest, ABinaryReadReportsProgressAndCanBeCancelled) {
     link.SetProgressCallback(nullptr);
     EXPECT_THAT(query(link, "CHDR?"), HasSubstr("SHORT"))
         << "the rest of the cancelled reply is dropped";
+    ASSERT_TRUE(link.WriteString(command));
+    EXPECT_EQ(link.ReadBinary(buffer.data(), static_cast<int>(buffer.size())), count)
+        << "without a callback the read runs to the end of the message";
 }
 
 TEST_F(NetworkLinkTest, RemoteLocalAndClearReachTheInstrument) {

@@ -31,8 +31,7 @@ std::string bytesOf(std::initializer_list<int> values) {
     return bytes;
 }
 
-const std::string kInitHardware =
-    "\x1b[\x1b(COMM_RS232 EI,13,EO,'\\n\\r',SRQ,\"SRQ\"\r";
+const std::string kInitHardware = "\x1b[\x1b(COMM_RS232 EI,13,EO,'\\n\\r',SRQ,\"SRQ\"\r";
 
 class SerialLinkTest : public testing::Test {
 protected:
@@ -63,24 +62,40 @@ struct LineCase {
     tcflag_t parity;  // PARENB and PARODD as set
     bool twoStopBits;
     bool xonXoff;
+    speed_t onDevice = speed;  // CBAUDEX: the device holds a speed of its own
 };
 
-class SerialLineSettingsTest : public SerialLinkTest, public testing::WithParamInterface<LineCase> {
-};
+class SerialLineSettingsTest : public SerialLinkTest,
+                               public testing::WithParamInterface<LineCase> {};
+
+TEST_P(SerialLineSettingsTest, TranslateToTermios) {
+    const LineCase& c = GetParam();
+    termios line{};
+    ASSERT_TRUE(SerialPort::applyLineSettings(line, SerialSettings::parse(c.settings)));
+    EXPECT_EQ(cfgetospeed(&line), c.speed);
+    EXPECT_EQ(cfgetispeed(&line), c.speed);
+    EXPECT_EQ(line.c_cflag & CSIZE, c.size);
+    EXPECT_EQ(line.c_cflag & (PARENB | PARODD), c.parity);
+    EXPECT_EQ((line.c_iflag & INPCK) != 0, c.parity != 0);
+    EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.twoStopBits);
+    EXPECT_EQ((line.c_cflag & CRTSCTS) != 0, !c.xonXoff);
+    EXPECT_EQ((line.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF), c.xonXoff);
+    EXPECT_EQ(line.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw bytes, no line editing";
+    EXPECT_EQ(line.c_iflag & (ICRNL | INLCR | IGNCR), 0u) << "line ends arrive unchanged";
+}
 
 TEST_P(SerialLineSettingsTest, ReachTheDevice) {
     const LineCase& c = GetParam();
     SerialLink link(peer.path(), c.settings);
     ASSERT_GE(link.GetPortHandle(), 0);
+    // A pseudo-terminal always carries 8 bits without parity; the rest it keeps.
     termios line = peer.lineSettings();
-    EXPECT_EQ(cfgetospeed(&line), c.speed);
-    EXPECT_EQ(line.c_cflag & CSIZE, c.size);
-    EXPECT_EQ(line.c_cflag & (PARENB | PARODD), c.parity);
+    EXPECT_EQ(cfgetospeed(&line), c.onDevice);
     EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.twoStopBits);
     EXPECT_EQ((line.c_cflag & CRTSCTS) != 0, !c.xonXoff);
     EXPECT_EQ((line.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF), c.xonXoff);
-    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u) << "raw bytes, no line editing";
-    EXPECT_EQ(line.c_iflag & ICRNL, 0u) << "carriage returns arrive unchanged";
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LineCase{"", B19200, CS8, 0, false, false},
                     LineCase{"9600,7,E,2,x", B9600, CS7, PARENB, true, true},
                     LineCase{"4800,8,O,1.5", B4800, CS8, PARENB | PARODD, true, false},
-                    LineCase{"110,7,N,1,X", B110, CS7, 0, false, true}));
+                    LineCase{"110,7,N,1,X", B110, CS7, 0, false, true},
+                    LineCase{"14400,5,N,1", B38400, CS5, 0, false, false, CBAUDEX}));
 
 TEST_F(SerialLinkTest, EmptySettingsBecomeTheDefaultsWithHardwareHandshake) {
     SerialLink link(peer.path(), "");
@@ -191,17 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WriteCase{"WriteString", [](SerialLink& l) { return l.WriteString("*IDN?"); }, "*IDN?\r",
                   6},
-        WriteCase{"WriteStringNOEOI",
-                  [](SerialLink& l) { return l.WriteStringNOEOI("TRFL #9"); }, "TRFL #9", 7},
+        WriteCase{"WriteStringNOEOI", [](SerialLink& l) { return l.WriteStringNOEOI("TRFL #9"); },
+                  "TRFL #9", 7},
         WriteCase{"WriteBinary", [](SerialLink& l) { return l.WriteBinary(kBinary, 3); },
                   bytesOf({0x01, 0xFF, 0x0D, 0x0D, 0x00}), 3},
-        WriteCase{"WriteBinaryNOEOI",
-                  [](SerialLink& l) { return l.WriteBinaryNOEOI(kBinary, 3); },
+        WriteCase{"WriteBinaryNOEOI", [](SerialLink& l) { return l.WriteBinaryNOEOI(kBinary, 3); },
                   bytesOf({0x01, 0xFF, 0x0D}), 3},
         WriteCase{"Remote", [](SerialLink& l) { return l.Remote(); }, "\x1b[\x1bR", 4},
         WriteCase{"GoToLocal", [](SerialLink& l) { return l.GoToLocal(); }, "\x1b[\x1bL", 4},
-        WriteCase{"GoToLocalAll", [](SerialLink& l) { return l.GoToLocalAll(); }, "\x1b[\x1bL",
-                  4},
+        WriteCase{"GoToLocalAll", [](SerialLink& l) { return l.GoToLocalAll(); }, "\x1b[\x1bL", 4},
         WriteCase{"InitHardware", [](SerialLink& l) { return l.Init(); }, kInitHardware,
                   static_cast<int>(kInitHardware.size() - 4)}),
     [](const auto& info) { return info.param.name; });
@@ -221,7 +235,9 @@ TEST_F(SerialLinkTest, DeviceClearInitialisesPurgesAndSendsTheClearEscape) {
     SerialLink link(peer.path(), "");
     peer.send("old\r");
     link.DeviceClear();
-    EXPECT_EQ(peer.receive(kInitHardware.size() + 2), kInitHardware + "\x1b" "C");
+    EXPECT_EQ(peer.receive(kInitHardware.size() + 2), kInitHardware +
+                                                          "\x1b"
+                                                          "C");
     EXPECT_EQ(peer.queued(), 0);
 }
 
@@ -232,8 +248,7 @@ struct ReadCase {
     std::vector<std::string> replies;  // one ReadString each
 };
 
-class SerialReadStringTest : public SerialLinkTest, public testing::WithParamInterface<ReadCase> {
-};
+class SerialReadStringTest : public SerialLinkTest, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SerialReadStringTest, EndsAtCarriageReturnAndDropsLineFeeds) {
     SerialLink link(peer.path(), "");
@@ -323,7 +338,9 @@ TEST_F(SerialLinkTest, AnUnansweredProbeFailsAndKeepsTheCallersTimeout) {
     link.SetTimeout(kShortTimeout);
     peer.send("leftover\r");
     EXPECT_EQ(link.IsPresent(), 0);
-    EXPECT_EQ(peer.receive(22), "\x1b[\x1b" "C\x1b]A\x1b[\x1bZ\x1b]B\x1b[\x1bY\x1b]C\x1b[\x1bX");
+    EXPECT_EQ(peer.receive(22),
+              bytesOf({0x1B, 0x5B, 0x1B, 0x43, 0x1B, 0x5D, 0x41, 0x1B, 0x5B, 0x5A, 0x1B,
+                       0x5D, 0x42, 0x1B, 0x5B, 0x59, 0x1B, 0x5D, 0x43, 0x1B, 0x5B, 0x58}));
     EXPECT_EQ(link.GetTimeout(), kShortTimeout);
 }
 
@@ -339,23 +356,24 @@ TEST_F(SerialLinkTest, WaitForSrqLooksForTheAnnouncement) {
 TEST_F(SerialLinkTest, EditAddressReopensWithTheChosenLineAndKeepsTheHandshake) {
     context.profile.setString("Ports", "COM3", peer.path());
     SerialLink link("/dev/nonexistent-port", "19200,8,N,1,x");
-    context.ui.serialAddress = SerialAddressForm{3, 9600, 7, SerialSettings::kEvenParity,
-                                                 SerialSettings::kTwoStopBits};
+    context.ui.serialAddress =
+        SerialAddressForm{3, 9600, 7, SerialSettings::kEvenParity, SerialSettings::kTwoStopBits};
     EXPECT_EQ(link.EditAddress(), 1);
     EXPECT_EQ(link.GetAddressString(), "3");
     EXPECT_EQ(link.auxSettings, "9600,7,E,2,x");
     ASSERT_GE(link.GetPortHandle(), 0);
     termios line = peer.lineSettings();
     EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B9600));
-    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS7));
+    EXPECT_NE(line.c_cflag & CSTOPB, 0u);
 }
 
 TEST_F(SerialLinkTest, EditAddressCancelledChangesNothing) {
-    SerialLink link(peer.path(), "9600,7,E,2");
+    context.profile.setString("Ports", "COM1", peer.path());
+    SerialLink link("1", "9600,7,E,2");
     int handle = link.GetPortHandle();
     EXPECT_EQ(link.EditAddress(), 0);
-    EXPECT_EQ(context.ui.dialogsShown, std::vector<std::string>{"RS232 Device: COM0"});
-    EXPECT_EQ(link.GetAddressString(), peer.path());
+    EXPECT_EQ(context.ui.dialogsShown, std::vector<std::string>{"RS232 Device: COM1"});
+    EXPECT_EQ(link.GetAddressString(), "1");
     EXPECT_EQ(link.auxSettings, "9600,7,E,2");
     EXPECT_EQ(link.GetPortHandle(), handle);
 }

@@ -63,15 +63,15 @@ TEST_P(LineErrorCountsTest, LostBytesOutrankOtherErrors) {
     EXPECT_EQ(GetParam().later.since(earlier), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counters, LineErrorCountsTest,
-    testing::Values(LineErrorCase{{3, 3, 3, 3, 3}, LineErrorCounts::kNone},
-                    LineErrorCase{{4, 3, 3, 3, 3}, LineErrorCounts::kOverrun},
-                    LineErrorCase{{3, 4, 3, 3, 3}, LineErrorCounts::kOverrun},
-                    LineErrorCase{{3, 3, 3, 3, 4}, LineErrorCounts::kOverrun},
-                    LineErrorCase{{3, 3, 4, 3, 3}, LineErrorCounts::kOther},
-                    LineErrorCase{{3, 3, 3, 4, 3}, LineErrorCounts::kOther},
-                    LineErrorCase{{3, 3, 4, 4, 4}, LineErrorCounts::kOverrun}));
+INSTANTIATE_TEST_SUITE_P(Counters, LineErrorCountsTest,
+                         testing::Values(LineErrorCase{{3, 3, 3, 3, 3}, LineErrorCounts::kNone},
+                                         LineErrorCase{{4, 3, 3, 3, 3}, LineErrorCounts::kOverrun},
+                                         LineErrorCase{{3, 4, 3, 3, 3}, LineErrorCounts::kOverrun},
+                                         LineErrorCase{{3, 3, 3, 3, 4}, LineErrorCounts::kOverrun},
+                                         LineErrorCase{{3, 3, 4, 3, 3}, LineErrorCounts::kOther},
+                                         LineErrorCase{{3, 3, 3, 4, 3}, LineErrorCounts::kOther},
+                                         LineErrorCase{{3, 3, 4, 4, 4},
+                                                       LineErrorCounts::kOverrun}));
 
 }  // namespace
 }  // namespace corvix

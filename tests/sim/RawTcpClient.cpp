@@ -60,14 +60,10 @@ void RawTcpClient::sendRaw(std::string_view bytes) {
 
 void RawTcpClient::sendBlock(std::uint8_t flags, std::uint8_t sequence, std::string_view data) {
     const auto length = static_cast<std::uint32_t>(data.size());
-    std::string wire = {static_cast<char>(flags),
-                        1,
-                        static_cast<char>(sequence),
-                        0,
-                        static_cast<char>(length >> 24),
-                        static_cast<char>(length >> 16),
-                        static_cast<char>(length >> 8),
-                        static_cast<char>(length)};
+    std::string wire = {static_cast<char>(flags),        1,
+                        static_cast<char>(sequence),     0,
+                        static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                        static_cast<char>(length >> 8),  static_cast<char>(length)};
     wire += data;
     sendRaw(wire);
 }

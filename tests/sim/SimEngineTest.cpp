@@ -12,8 +12,8 @@ namespace {
 
 // A command of the kind later command groups add: it takes a trace prefix and a block.
 void addTestCommands(Engine& engine) {
-    engine.addCommand({"TVAL", "TEST_VALUE", CommandForm::Query, 0,
-                       [](CommandContext& c) { c.reply("42"); }});
+    engine.addCommand(
+        {"TVAL", "TEST_VALUE", CommandForm::Query, 0, [](CommandContext& c) { c.reply("42"); }});
     engine.addCommand({"TBLK", "TEST_BLOCK", CommandForm::Both, 0, [](CommandContext& c) {
                            if (c.command().query) {
                                return c.replyBlock(std::string("\x00\xFF;A", 4));
@@ -109,8 +109,7 @@ TEST(SimEngine, BadCommandsAnswerNothingAndSetTheCommandError) {
         Engine engine(*Preset::find("classic"));
         addTestCommands(engine);
         EXPECT_EQ(run(engine, c.message), "") << c.message;
-        EXPECT_EQ(run(engine, "CHDR OFF;CMR?"), std::to_string(c.commandError) + "\n")
-            << c.message;
+        EXPECT_EQ(run(engine, "CHDR OFF;CMR?"), std::to_string(c.commandError) + "\n") << c.message;
         EXPECT_EQ(run(engine, "CMR?"), "0\n") << "reading the register clears it";
     }
 }

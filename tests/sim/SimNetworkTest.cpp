@@ -127,8 +127,9 @@ TEST_F(SimNetwork, BadInputDropsTheClientAndTheNextOneIsServed) {
         {"data flag missing", std::string("\x01\x01\x01\x00\x00\x00\x00\x01X", 9)},
         {"version 2", std::string("\x81\x02\x01\x00\x00\x00\x00\x01X", 9)},
         {"length beyond any message", std::string("\x81\x01\x01\x00\xFF\xFF\xFF\xFF", 8)},
-        {"block longer than announced",
-         std::string("\x81\x01\x01\x00\x00\x00\x00\x02" "CHDR?;*IDN?", 19)},
+        {"block longer than announced", std::string("\x81\x01\x01\x00\x00\x00\x00\x02"
+                                                    "CHDR?;*IDN?",
+                                                    19)},
     };
     for (const BadStart& c : cases) {
         auto client = connect();
@@ -137,7 +138,10 @@ TEST_F(SimNetwork, BadInputDropsTheClientAndTheNextOneIsServed) {
     }
     {
         auto halfSent = connect();
-        halfSent->sendRaw(std::string("\x81\x01\x01\x00\x00\x00\x00\x64" "*IDN?", 13));
+        halfSent->sendRaw(
+            std::string("\x81\x01\x01\x00\x00\x00\x00\x64"
+                        "*IDN?",
+                        13));
     }
     auto client = connect();
     client->sendMessage(1, "*IDN?");

@@ -14,7 +14,8 @@ namespace {
 using test::PtyClient;
 
 constexpr char kProbe[] =
-    "\x1B[\x1B" "C\x1B]A\x1B[Z\x1B]B\x1B[Y\x1B]C\x1B[X";
+    "\x1B[\x1B"
+    "C\x1B]A\x1B[Z\x1B]B\x1B[Y\x1B]C\x1B[X";
 constexpr char kSetUp[] = "COMM_RS232 EI,13,EO,'\\n\\r',SRQ,\"SRQ\"\r";
 
 class SimSerial : public ::testing::Test {
@@ -68,7 +69,9 @@ TEST_F(SimSerial, EscapesSetRemoteLocalHandshakeAndClear) {
     Instrument state = engine_.snapshot();
     EXPECT_TRUE(state.remote);
     EXPECT_FALSE(state.rs232.hardwareHandshake);
-    line_->write("*ID\x1B" "C\x1B[\x1BL\x1B[\x1B(*OPC?\r");
+    line_->write(
+        "*ID\x1B"
+        "C\x1B[\x1BL\x1B[\x1B(*OPC?\r");
     EXPECT_EQ(line_->readUntil("\r\n"), "*OPC 1\r\n") << "the clear dropped the half command";
     state = engine_.snapshot();
     EXPECT_FALSE(state.remote);
@@ -94,7 +97,9 @@ TEST_F(SimSerial, FaultDelayHoldsTheReplyBackUntilCleared) {
     faults.replyDelayMs = 60000;
     server_.setFaults(faults);
     line_->write("*IDN?\r");
-    line_->write("\x1B" "C");
+    line_->write(
+        "\x1B"
+        "C");
     line_->write(std::string(kProbe, sizeof kProbe - 1));
     EXPECT_EQ(line_->read(3), "ABC");
     server_.setFaults({});

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+
+namespace corvix::sim {
+
+// Misbehaviour a port shows on request, so that a client's failure paths meet the real thing.
+struct Faults {
+    std::size_t closeAfterBytes = 0;    // network: close the connection after sending this many
+                                        // bytes (0: never)
+    int replyDelayMs = 0;               // network and RS232: hold each reply back this long
+    bool staleReplies = false;          // network: precede each numbered reply with a block
+                                        // carrying an older sequence number
+    int invalidHeaders = 0;             // network: the next this many replies start with an
+                                        // invalid header
+    bool serviceRequestBlocks = false;  // network: interleave service-request blocks with the
+                                        // blocks of each reply
+};
+
+}  // namespace corvix::sim
