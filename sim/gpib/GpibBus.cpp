@@ -104,6 +104,16 @@ std::optional<std::vector<std::string>> GpibBus::commandLog(int board, int addre
     return target->engine().commandLog();
 }
 
+std::optional<bool> GpibBus::isRemote(int board, int address) {
+    std::lock_guard lock(mutex_);
+    const auto it = boards_.find(board);
+    GpibDevice* target = it == boards_.end() ? nullptr : device(it->second, address);
+    if (target == nullptr) {
+        return std::nullopt;
+    }
+    return target->engine().snapshot().remote;
+}
+
 bool GpibBus::raiseInternalEvent(int board, int address, unsigned bits) {
     std::lock_guard lock(mutex_);
     const auto it = boards_.find(board);

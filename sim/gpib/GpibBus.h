@@ -32,6 +32,8 @@ public:
     int configure(std::string_view placements);
     void setReplyDelay(int milliseconds);
     std::optional<std::vector<std::string>> commandLog(int board, int address);
+    // Whether the instrument at board/address is in remote state; nothing when none is there.
+    std::optional<bool> isRemote(int board, int address);
     bool raiseInternalEvent(int board, int address, unsigned bits);
 
     GpibResult sendInterfaceClear(int board);

@@ -255,6 +255,11 @@ int corvix_gpibsim_raise_event(int board, int address, unsigned bits) {
     return bus().raiseInternalEvent(board, address, bits) ? 0 : -1;
 }
 
+int corvix_gpibsim_is_remote(int board, int address) {
+    const auto remote = bus().isRemote(board, address);
+    return remote ? (*remote ? 1 : 0) : -1;
+}
+
 long corvix_gpibsim_command_log(int board, int address, char* buffer, long size) {
     const auto log = bus().commandLog(board, address);
     if (!log) {

@@ -17,7 +17,6 @@ namespace {
 
 // The shapes of the driver calls Corvix makes. Board-level calls take the board index; the
 // ib calls take a unit descriptor and answer the new status word.
-using UnitFunction = int (*)(int unit);
 using UnitValueFunction = int (*)(int unit, int value);
 using BoardFunction = void (*)(int board);
 using AddressListFunction = void (*)(int board, const GpibAddress* addresses);
@@ -276,8 +275,8 @@ bool GpibLibrary::setTimeoutCode(int board, int code) {
     return invoke<UnitValueFunction>(kIbtmo, board, code);
 }
 
-bool GpibLibrary::goToLocal(int unit) {
-    return invoke<UnitFunction>(kIbloc, unit);
+bool GpibLibrary::enableLocal(int board, const GpibAddress* addresses) {
+    return invoke<AddressListFunction>(kEnableLocal, board, addresses);
 }
 
 bool GpibLibrary::setRemoteEnable(int board, int value) {

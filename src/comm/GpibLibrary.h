@@ -71,7 +71,7 @@ public:
     // lacks the entry point; otherwise the driver's status variables tell how the call went.
     bool sendIfc(int board);
     bool setTimeoutCode(int board, int code);
-    bool goToLocal(int unit);
+    bool enableLocal(int board, const GpibAddress* addresses);
     bool setRemoteEnable(int board, int value);
     bool enableRemote(int board, const GpibAddress* addresses);
     bool findListeners(int board, const GpibAddress* addresses, GpibAddress* results, int limit);

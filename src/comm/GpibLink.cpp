@@ -82,8 +82,11 @@ int GpibLink::GoToLocal() {
     if (!ready()) {
         return 0;
     }
-    bool called =
-        GetAddress() != 0 ? driver().goToLocal(GetAddress()) : driver().setRemoteEnable(board(), 0);
+    // The device's own go-to-local by board and address: the driver's ibloc takes a unit
+    // descriptor, which a bus address is not.
+    const GpibAddress list[] = {address(), kGpibNoAddress};
+    bool called = GetAddress() != 0 ? driver().enableLocal(board(), list)
+                                    : driver().setRemoteEnable(board(), 0);
     return called ? localResult() : 0;
 }
 

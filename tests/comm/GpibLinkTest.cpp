@@ -156,6 +156,10 @@ public:
     void raiseEvent(int board, int address, unsigned bits) {
         hook<int (*)(int, int, unsigned)>("corvix_gpibsim_raise_event")(board, address, bits);
     }
+    // 1 remote, 0 local, -1 no instrument there.
+    int isRemote(int board, int address) {
+        return hook<int (*)(int, int)>("corvix_gpibsim_is_remote")(board, address);
+    }
     // The messages the instrument received, oldest first.
     std::vector<std::string> log(int board, int address) {
         auto read = hook<long (*)(int, int, char*, long)>("corvix_gpibsim_command_log");
@@ -244,8 +248,10 @@ TEST_F(GpibStandInTest, RemoteAndLocalReachOnlyAnInstrumentThatIsThere) {
     GpibLink present(kBusGpib0, "5");
     GpibLink absent(kBusGpib0, "7");
     EXPECT_EQ(present.Remote(), 1);
+    EXPECT_EQ(standIn.isRemote(0, 5), 1);
     EXPECT_EQ(absent.Remote(), 0);
     EXPECT_EQ(present.GoToLocal(), 1);
+    EXPECT_EQ(standIn.isRemote(0, 5), 0);
     EXPECT_EQ(present.GoToLocalAll(), 1);
 }
 
