@@ -126,7 +126,8 @@ std::optional<SimulatorOptions> CommandLine::parse(const std::vector<std::string
 }
 
 const char* CommandLine::usage() {
-    return "usage: corvix-sim [--port N] [--bind ADDR] [--preset classic|57xx|nova|other]\n"
+    return "usage: corvix-sim [--port N] [--bind ADDR]\n"
+           "                  [--preset classic|57xx|nova|other|legacy|marc2022]\n"
            "                  [--serial] [--seed N] [--log] [--unnumbered]\n"
            "                  [--close-after BYTES] [--delay-ms MS] [--stale-replies]\n"
            "                  [--invalid-header COUNT] [--srq-blocks]\n";

@@ -4,8 +4,10 @@
 #include "engine/CommandContext.h"
 #include "engine/IdentificationCommands.h"
 #include "engine/MessageParser.h"
+#include "engine/SetupCommands.h"
 #include "engine/SystemCommands.h"
 #include "engine/Text.h"
+#include "engine/TransferCommands.h"
 
 namespace corvix::sim {
 
@@ -13,6 +15,8 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     : preset_(preset), instrument_(preset, seed) {
     SystemCommands::install(commands_);
     IdentificationCommands::install(commands_);
+    TransferCommands::install(commands_);
+    SetupCommands::install(commands_);
 }
 
 std::string Engine::execute(std::string_view message, Port port) {
@@ -21,6 +25,9 @@ std::string Engine::execute(std::string_view message, Port port) {
         return {};
     }
     record(message);
+    if (!preset_.foreignMessages.empty()) {
+        return IdentificationCommands::answerForeign(instrument_, message, port);
+    }
     std::vector<std::string> replies;
     for (const ParsedCommand& parsed : MessageParser(port == Port::Serial).parse(message)) {
         if (parsed.error != CommandError::None) {

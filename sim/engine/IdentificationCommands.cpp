@@ -52,6 +52,23 @@ void script(CommandContext& context) {
 
 }  // namespace
 
+std::string IdentificationCommands::answerForeign(Instrument& instrument, std::string_view message,
+                                                  Port port) {
+    const std::string wanted = Text::normalized(Text::trim(message));
+    for (const ForeignMessage& entry : instrument.preset().foreignMessages) {
+        if (Text::upper(entry.message) != wanted) {
+            continue;
+        }
+        if (entry.reply.empty()) {
+            return {};
+        }
+        return std::string(entry.reply) +
+               (port == Port::Serial ? instrument.rs232.outputEnd : std::string("\n"));
+    }
+    instrument.recordCommandError(CommandError::UnknownHeader);
+    return {};
+}
+
 void IdentificationCommands::install(CommandTable& table) {
     using F = CommandForm;
     table.add({"*IDN", "", F::Query, 0, presetText(&Preset::identity)});

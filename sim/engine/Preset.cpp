@@ -20,6 +20,7 @@ std::vector<Preset> makePresets() {
             .initialHeaderMode = HeaderMode::Short,
             .features = kClassicFeatures,
             .channelCount = 4,
+            .foreignMessages = {},
         },
         {
             // The 57xx series prints uncompressed only and has no screen saver.
@@ -33,6 +34,7 @@ std::vector<Preset> makePresets() {
             .initialHeaderMode = HeaderMode::Short,
             .features = kVendorCommands,
             .channelCount = 4,
+            .foreignMessages = {},
         },
         {
             // The newer generation reports its options through "$$OP_PRESENT?", its trace
@@ -55,6 +57,7 @@ std::vector<Preset> makePresets() {
             .initialHeaderMode = HeaderMode::Short,
             .features = kClassicFeatures | kScripting,
             .channelCount = 4,
+            .foreignMessages = {},
         },
         {
             // Another maker's instrument: only the common '*' commands, bare replies.
@@ -68,6 +71,35 @@ std::vector<Preset> makePresets() {
             .initialHeaderMode = HeaderMode::Off,
             .features = 0,
             .channelCount = 2,
+            .foreignMessages = {},
+        },
+        {
+            // An older instrument of another maker that names itself to "ID?".
+            .name = "legacy",
+            .identity = "",
+            .options = "",
+            .extendedIdentity = "",
+            .memoryInfo = "",
+            .installedOptions = {},
+            .scriptProperties = {},
+            .initialHeaderMode = HeaderMode::Off,
+            .features = 0,
+            .channelCount = 0,
+            .foreignMessages = {{"CLR", ""}, {"ID?", "HALDEN 4410   "}},
+        },
+        {
+            // A switch matrix that answers only its status report ("SF11,QU").
+            .name = "marc2022",
+            .identity = "",
+            .options = "",
+            .extendedIdentity = "",
+            .memoryInfo = "",
+            .installedOptions = {},
+            .scriptProperties = {},
+            .initialHeaderMode = HeaderMode::Off,
+            .features = 0,
+            .channelCount = 0,
+            .foreignMessages = {{"CLR", ""}, {"SF11,QU", "MA2022 REV 3.1"}},
         },
     };
 }

@@ -22,6 +22,13 @@ struct ScriptProperty {
     std::string_view value;
 };
 
+// A whole message in another maker's command language and the answer to it; an empty answer
+// means the message is understood and asks nothing.
+struct ForeignMessage {
+    std::string_view message;
+    std::string_view reply;
+};
+
 // Everything that tells one simulated model from another. Presets differ only by these data.
 struct Preset {
     std::string_view name;
@@ -34,6 +41,9 @@ struct Preset {
     HeaderMode initialHeaderMode = HeaderMode::Short;
     unsigned features = 0;
     int channelCount = 4;
+    // Set for an instrument that predates "*IDN?": it understands these messages and nothing
+    // else.
+    std::vector<ForeignMessage> foreignMessages;
 
     bool has(unsigned feature) const { return (features & feature) == feature; }
 

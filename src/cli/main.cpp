@@ -2,6 +2,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include <iostream>
+
+#include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "shell/AppContext.h"
 #include "shell/ConsoleUserInterface.h"
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.help) {
-        std::fputs(corvix::CliOptions::usage(), stdout);
+        std::printf("%s\n%s", corvix::CliOptions::usage(), corvix::CliCommands::summary().c_str());
         return 0;
     }
     if (options.command.empty()) {
@@ -46,7 +49,11 @@ int main(int argc, char** argv) {
     corvix::StandardFolders::apply(context);
     corvix::ScopedAppContext installed(context);
 
-    std::fprintf(stderr, "corvix-cli: unknown command '%s'\n\n%s", options.command[0].c_str(),
-                 corvix::CliOptions::usage());
-    return kExitUsage;
+    corvix::CliCommands commands(options, profile, std::cout, std::cerr);
+    int status = commands.run();
+    if (status == corvix::CliCommands::kUsage) {
+        std::fprintf(stderr, "\n%s\n%s", corvix::CliOptions::usage(),
+                     corvix::CliCommands::summary().c_str());
+    }
+    return status;
 }

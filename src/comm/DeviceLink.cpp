@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "comm/DefiniteLengthBlock.h"
+#include "comm/InstrumentIdentification.h"
 
 namespace corvix {
 
@@ -95,6 +96,14 @@ void DeviceLink::SetProgressCallback(ProgressCallback callback) {
     m_progress = std::move(callback);
 }
 
+void DeviceLink::AnnounceTransfer(int total) {
+    // The answer is not a cancel here: a Cancel clicked meanwhile stops the transfer's first
+    // read or write, which reports progress.
+    if (m_progress) {
+        m_progress(-1, total);
+    }
+}
+
 int DeviceLink::GetAddress() const {
     std::string text = GetAddressString();
     if (text.empty() || text.size() > 9) {
@@ -120,6 +129,22 @@ std::string DeviceLink::ReadReply(int capacity) {
     }
     buffer[static_cast<size_t>(capacity)] = '\0';
     return buffer.data();
+}
+
+void DeviceLink::Identify(bool skipDeviceClear, float timeoutSeconds) {
+    InstrumentIdentification(*this).identify(skipDeviceClear, timeoutSeconds);
+}
+
+bool DeviceLink::ReadOptions() {
+    return InstrumentIdentification(*this).readOptions();
+}
+
+bool DeviceLink::ReadTraceCounts() {
+    return InstrumentIdentification(*this).readTraceCounts();
+}
+
+int DeviceLink::VersionNumber(std::string_view version) {
+    return InstrumentIdentification::versionNumber(version);
 }
 
 int DeviceLink::RunOpcHandshake(bool failOnReadError) {

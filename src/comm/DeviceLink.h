@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comm/BusKind.h"
@@ -55,6 +56,8 @@ public:
     virtual int GetPortHandle();
     virtual int CanSendBinary();
     virtual void SetProgressCallback(ProgressCallback callback);
+    // Announces the total of the coming transfer to the installed progress callback, if any.
+    void AnnounceTransfer(int total);
 
     // The decimal value of the address text; 0 when it is not a number.
     int GetAddress() const;
@@ -78,6 +81,13 @@ public:
 
     // Reads one reply as text (at most capacity characters); empty when the read failed.
     std::string ReadReply(int capacity);
+
+    // Identification fills ident (InstrumentIdentification does the work). skipDeviceClear
+    // keeps what the instrument holds; the link's timeout is 10 s afterwards.
+    void Identify(bool skipDeviceClear, float timeoutSeconds);
+    bool ReadOptions();
+    bool ReadTraceCounts();
+    static int VersionNumber(std::string_view version);
 
     int busKind;
     std::string auxSettings;  // "DeviceAux1"; a serial link's line settings

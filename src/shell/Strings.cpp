@@ -16,6 +16,42 @@ struct Entry {
 
 constexpr Entry kStrings[] = {
     {StringId::VireonDso, "Vireon DSO"},
+    {StringId::FileSizeSilly, "Could not read file, 'silly' file size received"},
+    {StringId::PanelSizeSilly, "Could not read panel, 'silly' panel size received"},
+    {StringId::InvalidWaveformHeader, "Invalid waveform header"},
+    {StringId::CouldNotLockMemory, "Could not lock memory, Weird!"},
+    {StringId::TraceSizeSilly, "Could not read trace, 'silly' trace size received"},
+    {StringId::WaveformHexCorrupted, "Hex-ASCII waveform data was corrupted"},
+    {StringId::CannotCreateAsciiFile, "Cannot create ASCII waveform file"},
+    {StringId::CannotOpenTemplate,
+     "Cannot open template file (%s)\nThis must reside in the same\ndirectory as the "
+     "application"},
+    {StringId::TemplateDamaged, "The waveform template file %s cannot be read:\n%s"},
+    {StringId::ErrorWritingAsciiFile, "Error occured while writing ASCII waveform file %s"},
+    {StringId::InvalidElementType, "Invalid WAVE ARRAY element type\n"},
+    {StringId::FileSizeZero, "Could not read file, 0 byte size."},
+    {StringId::NoDataReadFromDevice, "Could not create file, no data read from device"},
+    {StringId::ScopeNotResponding,
+     "Scope is not responding to remote control\nIf the remote port and/or address has "
+     "changed\nuse the 'Scope Finder' to locate it and try again"},
+    {StringId::NoDevicesFound,
+     "No devices found\nCheck cable connections and try again\nEnsure that any RS232 devices "
+     "are configured\nfor 19,200 baud, 8 bits, no parity."},
+    {StringId::DeviceSearchAborted, "Device search aborted by user !"},
+    {StringId::Rs232FindNote,
+     "Note for RS232 users:\nThe 'Find' feature will find ONLY RS232 devices that are "
+     "configured for 19200 baud, no parity, 8 data bits, and one stop bit. Devices that use "
+     "other communication settings can be added manually using 'Add Device'."},
+    {StringId::ConnectionOk, "Connection to device is OK"},
+    {StringId::CannotCommunicate,
+     "Cannot communicate with device\nCheck cables and device address"},
+    {StringId::NoDeviceSelected,
+     "No device is selected, use 'Add' or 'Find' to add to the device list."},
+    {StringId::WelcomeText,
+     "Since this is the first time that you have run this application would you like to search "
+     "for a scope attached via GPIB or RS232?"},
+    {StringId::AddDeviceQuestion, "How is the Instrument connected to the PC?"},
+    {StringId::AlignFrontPanel, "Do you want the front panel to be aligned with the display ?"},
     {StringId::CannotImportEmptyArray, "Cannot import data, empty array"},
     {StringId::ErrorReadingFile,
      "Error occured while reading file %s\nFile probably does not exist"},
@@ -37,6 +73,20 @@ constexpr Entry kStrings[] = {
     {StringId::SerialCommError,
      "Serial Communications error\nPossibly due to a serial connection not correctly\nwired "
      "for hardware handshaking, or a PC not capable\nof running at the selected baud rate."},
+    {StringId::TerminalOutputFull,
+     "Terminal output window is full; %d lines (~1 million bytes).\n\nPress 'Yes' to move it "
+     "into the clipboard.\nPress 'No' to clear the top 50%% and continue."},
+    {StringId::TerminalOutputInClipboard,
+     "Clipboard holds now the Terminal output window text.\nPaste it somewhere, then press O.K. "
+     "to continue."},
+    {StringId::ValueOutOfRange, "Please enter an integer between %d and %d."},
+    {StringId::RedirectionWithoutFile,
+     "A file name must follow '%c'.\nThe command before it was not sent."},
+    {StringId::TerminalBanner, "Vireon Corvix\r\n"},
+    {StringId::TerminalTitle, "Terminal"},
+    {StringId::TerminalTitleAutoRefreshOff, "Terminal - Auto-refresh OFF !"},
+    {StringId::TranscriptWriteFailed, "Could not write the terminal output to file %s"},
+    {StringId::RedirectedFileEmpty, "File %s is empty\nThe command before it was not sent."},
 };
 
 }  // namespace

@@ -6,13 +6,33 @@
 namespace corvix {
 
 // Every text the program shows. Texts the instrument program numbers keep that number;
-// the others are numbered from 30000 up in the order they were added.
+// the others are numbered from 30000 up, a block of numbers per subsystem.
 enum class StringId : int {
     VireonDso = 105,
+    ScopeNotResponding = 110,
+    NoDevicesFound = 111,
+    NoDataReadFromDevice = 120,
+    FileSizeSilly = 172,
+    PanelSizeSilly = 173,
+    InvalidWaveformHeader = 174,
+    CouldNotLockMemory = 175,
+    TraceSizeSilly = 176,
+    WaveformHexCorrupted = 177,
+    CannotCreateAsciiFile = 179,
+    CannotOpenTemplate = 181,
     CannotImportEmptyArray = 10107,
     ErrorReadingFile = 10108,
     FirmwareUpdateWizard = 10109,
+    FileSizeZero = 10180,
 
+    DeviceSearchAborted = 30100,
+    Rs232FindNote = 30101,
+    ConnectionOk = 30102,
+    CannotCommunicate = 30103,
+    NoDeviceSelected = 30104,
+    WelcomeText = 30105,
+    AddDeviceQuestion = 30106,
+    AlignFrontPanel = 30107,
     CannotExportEmptyArray = 30000,
     ErrorWritingExportFile = 30001,
     ErrorWritingLog = 30002,
@@ -25,6 +45,20 @@ enum class StringId : int {
     GpibLibraryCaption = 30009,
     SerialRxOverrun = 30010,
     SerialCommError = 30011,
+
+    TemplateDamaged = 31200,
+    ErrorWritingAsciiFile = 31201,
+    InvalidElementType = 31202,
+
+    TerminalOutputFull = 31600,
+    TerminalOutputInClipboard = 31601,
+    ValueOutOfRange = 31602,
+    RedirectionWithoutFile = 31603,
+    TerminalBanner = 31604,
+    TerminalTitle = 31605,
+    TerminalTitleAutoRefreshOff = 31606,
+    TranscriptWriteFailed = 31607,
+    RedirectedFileEmpty = 31608,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

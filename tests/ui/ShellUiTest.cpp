@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -7,11 +8,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QLabel>
+#include <QTreeWidget>
+
+#include "comm/DeviceRegistry.h"
+#include "comm/ui/ScopeSelectorDialog.h"
+#include "shell/MainCommands.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/MainCommands.h"
+#include "shell/ui/CorvixApp.h"
+#include "shell/ui/DocumentTypeRegistry.h"
 #include "shell/ui/ProgressDialog.h"
 #include "shell/ui/QtUserInterface.h"
 #include "shell/ui/SettingsProfile.h"
+#include "support/NetworkInstrument.h"
+#include "support/TestContext.h"
 
 namespace corvix {
 
@@ -75,6 +85,125 @@ private slots:
         QCOMPARE(QtUserInterface::qtFileFilter("Firmware|*.fla;*.fl1||"),
                  QString("Firmware (*.fla *.fl1)"));
         QCOMPARE(QtUserInterface::qtFileFilter(""), QString());
+    }
+
+    void openDocumentWindowReusesOrOpensByExactName() {
+        test::TestContext context;
+        QMdiArea area;
+        DocumentTypeRegistry documents(&area);
+        auto label = [] { return new QLabel("view"); };
+        documents.registerType(
+            {135,
+             "\nDisplay\nDisplay\nBitmap (*.bmp)\n.bmp\nCXDisplay.Document\nCXDisplay Document",
+             label});
+        documents.registerType(
+            {240,
+             "\nFront Panel Control\nFrontPanelKA\n\n\nCXFrontPanelKA.Document\nCXFrontPanelKA "
+             "Document",
+             label});
+        documents.registerType({137, "\nPanel List\nPanelList\n\n\nCXPanelList.Document\nx", {}});
+
+        QMdiSubWindow* first = documents.OpenDocumentWindow("CXDisplay.Document", true);
+        QVERIFY(first);
+        QCOMPARE(first->windowTitle(), QString("Display1"));
+        QCOMPARE(documents.OpenDocumentWindow("CXDisplay.Document", true), first);
+        QCOMPARE(area.subWindowList().size(), 1);
+        QVERIFY(!documents.OpenDocumentWindow("CXDisplay", true));
+        QVERIFY(!documents.OpenDocumentWindow("RODodidada.Document", true));
+        QVERIFY(!documents.OpenDocumentWindow("CXPanelList.Document", true));
+        QCOMPARE(area.subWindowList().size(), 1);
+
+        context.ui.answers = {Answer::Yes};
+        QMdiSubWindow* panel = documents.OpenDocumentWindow("CXFrontPanelKA.Document", true);
+        QCOMPARE(context.ui.questions.size(), size_t(1));
+        QCOMPARE(panel->x(), first->geometry().right() + 1);
+
+        QMdiSubWindow* second = documents.OpenDocumentWindow("CXDisplay.Document", false);
+        QVERIFY(second && second != first);
+        QCOMPARE(second->windowTitle(), QString("Display2"));
+        documents.OpenDocumentWindow("CXFrontPanelKA.Document", false);
+        // Two displays open: no question.
+        QCOMPARE(context.ui.questions.size(), size_t(1));
+    }
+
+    void scopeFinderAddsTestsAndRemovesADevice() {
+        test::TestContext context;
+        test::NetworkInstrument instrument;
+        context.ui.choices = {2};  // "Network"
+        context.ui.networkAddress = instrument.address();
+        DeviceRegistry devices;
+        ScopeSelectorDialog dialog(devices, context.profile);
+        dialog.addDevice();
+        QCOMPARE(dialog.list()->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = dialog.list()->topLevelItem(0);
+        QStringList texts;
+        for (int column = 0; column < 6; ++column) {
+            texts << row->text(column);
+        }
+        QCOMPARE(texts,
+                 QStringList({"KA354", "Alive", "Net", QString::fromStdString(instrument.address()),
+                              "9.2.0", "KA35400217"}));
+        QCOMPARE(context.profile.getInt("General", "FoundDevicesBefore", 0), 1);
+
+        dialog.testConnection();
+        instrument.server.stop();
+        dialog.testConnection();
+        QCOMPARE(dialog.list()->topLevelItem(0)->text(1), QString("Dead"));
+        dialog.removeDevice();
+        QCOMPARE(dialog.list()->topLevelItemCount(), 0);
+        dialog.testConnection();
+        QCOMPARE(context.ui.messageTexts(),
+                 (std::vector<std::string>{
+                     "Connection to device is OK",
+                     "Cannot communicate with device\nCheck cables and device address",
+                     "No device is selected, use 'Add' or 'Find' to add to the device list."}));
+        dialog.accept();
+        QCOMPARE(context.profile.getInt("Devices", "NumDevices", -1), 0);
+        QVERIFY(context.profile.contains("DeviceList", "ColumnWidth6"));
+    }
+
+    void columnWidthsTheListCannotShowAreSavedSmall() {
+        QCOMPARE(ScopeSelectorDialog::savedColumnWidth(80, 500), 80);
+        QCOMPARE(ScopeSelectorDialog::savedColumnWidth(450, 500), 450);
+        QCOMPARE(ScopeSelectorDialog::savedColumnWidth(451, 500), 45);
+        QCOMPARE(ScopeSelectorDialog::savedColumnWidth(-1, 505), 45);
+    }
+
+    void startUpNamesTheDeviceFromTheCommandLine() {
+        test::NetworkInstrument instrument;
+        test::TempFolder folder;
+        SettingsProfile profile(QString::fromStdString(folder.file("Corvix.ini")));
+        profile.setInt("General", "WhatsNew", 200);
+        CorvixApp::Options options =
+            CorvixApp::parseCommandLine({"corvix", "--nosplash", "--device",
+                                         QString::fromStdString("net:" + instrument.address())});
+        QVERIFY(options.error.empty());
+        QVERIFY(!options.splash);
+        options.firstRunCheck = false;
+        {
+            CorvixApp app(&profile);
+            QVERIFY(app.start(options));
+            QCOMPARE(app.mainFrame()->deviceDescription(),
+                     QString::fromStdString("KA354 on " + instrument.address()));
+            QCOMPARE(app.devices().size(), 1);
+        }
+        // Saved at shut-down.
+        QCOMPARE(profile.getInt("Devices", "NumDevices", 0), 1);
+        QVERIFY(!CorvixApp::parseCommandLine({"corvix", "--device", "usb:1"}).error.empty());
+    }
+
+    void theMainWindowReportsItsCreationToAMonitoringComponent() {
+        test::TempFolder folder;
+        QString log = QString::fromStdString(folder.file("monitor.log"));
+        qputenv("CORVIX_TEST_MONITOR_LOG", log.toUtf8());
+        qputenv("CORVIX_PLUGIN_PATH", TEST_PLUGIN_DIR);
+        { CMainFrame frame; }
+        qunsetenv("CORVIX_PLUGIN_PATH");
+        { CMainFrame withoutComponent; }
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString(file.readAll()).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"register ::CMainFrame::OnCreate", "report 7 2 0", "report 7 3 0"}));
     }
 
     void settingsProfileKeepsSectionsAsGroups() {

@@ -9,9 +9,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "shell/MainCommands.h"
 #include "shell/Strings.h"
 #include "shell/ui/AboutDialog.h"
-#include "shell/ui/MainCommands.h"
 #include "shell/ui/WhatsNewDialog.h"
 
 namespace corvix {
@@ -62,6 +62,7 @@ const std::vector<Menu>& mainMenus() {
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_toolBar(new QToolBar("Standard", this)) {
+    MonitoredSection creation(m_monitor, "CMainFrame::OnCreate", this);
     setWindowTitle("Corvix");
     setObjectName("CMainFrame");
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -130,6 +131,11 @@ void CMainFrame::setHandler(int commandId, std::function<void()> handler) {
     target->setEnabled(true);
 }
 
+void CMainFrame::setEnabler(int commandId, std::function<bool()> enabler) {
+    m_enablers[commandId] = std::move(enabler);
+    updateWidgets();
+}
+
 void CMainFrame::setDeviceDescription(const QString& text) {
     m_devicePane->setText(text);
 }
@@ -145,7 +151,9 @@ void CMainFrame::updateWidgets() {
     }
     for (auto& [id, action] : m_actions) {
         if (id != cmd::kCascade && id != cmd::kTile && id != cmd::kCloseAll) {
-            action->setEnabled(m_handled.count(id) != 0);
+            auto enabler = m_enablers.find(id);
+            action->setEnabled(m_handled.count(id) != 0 &&
+                               (enabler == m_enablers.end() || enabler->second()));
         }
     }
 }

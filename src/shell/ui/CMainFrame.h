@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
+
+#include "shell/ui/MonitoringClient.h"
 
 class QAction;
 class QLabel;
@@ -25,6 +28,8 @@ public:
     // Connects a command to its handler and enables it; commands without a handler stay
     // greyed out.
     void setHandler(int commandId, std::function<void()> handler);
+    // A condition the command must also meet to be enabled, checked by updateWidgets().
+    void setEnabler(int commandId, std::function<bool()> enabler);
     void setDeviceDescription(const QString& text);
     QString deviceDescription() const;
 
@@ -35,11 +40,18 @@ private:
     void createMenus();
     void createStatusBar();
 
+    MonitoringClient m_monitor;
     QMdiArea* m_mdi;
     QToolBar* m_toolBar;
     QLabel* m_devicePane;
     std::map<int, QAction*> m_actions;
     std::map<int, bool> m_handled;
+    std::map<int, std::function<bool()>> m_enablers;
+
+signals:
+    // The program's private message: a soft key pressed on the display picture (index, 1),
+    // passed on to every window that wants it.
+    void privateMessage(int index, int value);
 };
 
 }  // namespace corvix

@@ -3,11 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/AppContext.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/QtUserInterface.h"
-#include "shell/ui/SettingsProfile.h"
-#include "shell/ui/StandardFolders.h"
+#include "shell/ui/CorvixApp.h"
 
 namespace {
 
@@ -21,8 +17,11 @@ bool handleInfoOption(int argc, char** argv, int& exitCode) {
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf(
-                "Usage: corvix [Qt options]\n"
+                "Usage: corvix [--device RESOURCE] [--nosplash] [Qt options]\n"
                 "The desktop companion for Vireon digital storage oscilloscopes.\n\n"
+                "  --device RESOURCE  make this instrument the active one for the run:\n"
+                "                 net:HOST[:PORT], serial:PORT[,SETTINGS], gpib:BOARD:ADDRESS\n"
+                "  --nosplash     start without the splash window\n"
                 "  -h, --help     show this help and exit\n"
                 "  -v, --version  show the version and exit\n");
             exitCode = 0;
@@ -39,21 +38,20 @@ int main(int argc, char** argv) {
     if (handleInfoOption(argc, argv, exitCode)) {
         return exitCode;
     }
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setOrganizationName("Corvix");
     QApplication::setApplicationName("Corvix");
     QApplication::setApplicationVersion(CORVIX_VERSION);
 
-    corvix::QtUserInterface ui;
-    corvix::SettingsProfile profile;
-    corvix::AppContext context = corvix::appContext();
-    context.ui = &ui;
-    context.profile = &profile;
-    corvix::StandardFolders::apply(context);
-    corvix::ScopedAppContext installed(context);
-
-    corvix::CMainFrame frame;
-    ui.setMainWindow(&frame);
-    frame.show();
+    corvix::CorvixApp::Options options =
+        corvix::CorvixApp::parseCommandLine(QApplication::arguments());
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "corvix: %s\n", options.error.c_str());
+        return 2;
+    }
+    corvix::CorvixApp app;
+    if (!app.start(options)) {
+        return 1;
+    }
     return QApplication::exec();
 }

@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: MIT
+#include "cli/CliCommands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "comm/DeviceLink.h"
+#include "shell/Profile.h"
+#include "shell/Strings.h"
+
+namespace corvix {
+
+namespace {
+
+// The longest reply the text commands print; longer replies are binary transfers that have
+// commands of their own.
+constexpr int kReplyCapacity = 1 << 20;
+constexpr float kIdentifyTimeout = 1.0f;
+
+const char* yesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+const char* familyName(int family) {
+    switch (family) {
+        case kFamilyClassic:
+            return "classic";
+        case kFamilyNewer:
+            return "newer generation";
+        case kFamilyPc:
+            return "the PC";
+        default:
+            return "unknown";
+    }
+}
+
+}  // namespace
+
+CliCommands::CliCommands(const CliOptions& options, Profile& profile, std::ostream& out,
+                         std::ostream& err)
+    : m_options(options), m_profile(profile), m_out(out), m_err(err) {
+    m_devices.load(profile);
+}
+
+CliCommands::~CliCommands() = default;
+
+const std::vector<CliCommands::Command>& CliCommands::commands() {
+    static const std::vector<Command> table = {
+        {"write", 1, 1, "write TEXT", &CliCommands::write},
+        {"query", 1, 1, "query TEXT", &CliCommands::query},
+        {"read", 0, 0, "read", &CliCommands::read},
+        {"poll", 0, 0, "poll", &CliCommands::poll},
+        {"clear", 0, 0, "clear", &CliCommands::clear},
+        {"remote", 0, 0, "remote", &CliCommands::remote},
+        {"local", 0, 0, "local", &CliCommands::local},
+        {"identify", 0, 0, "identify", &CliCommands::identify},
+        {"devices", 1, 2, "devices list|find|add RESOURCE|remove N|use N|test N",
+         &CliCommands::devicesCommand},
+    };
+    return table;
+}
+
+std::string CliCommands::summary() {
+    std::string text = "Commands:\n";
+    for (const Command& command : commands()) {
+        text += std::string("  ") + command.usage + "\n";
+    }
+    return text;
+}
+
+int CliCommands::run() {
+    const std::string& name = m_options.command.at(0);
+    std::vector<std::string> arguments(m_options.command.begin() + 1, m_options.command.end());
+    for (const Command& command : commands()) {
+        if (name != command.name) {
+            continue;
+        }
+        int count = static_cast<int>(arguments.size());
+        if (count < command.minArguments || count > command.maxArguments) {
+            return usage(std::string("usage: corvix-cli ") + command.usage);
+        }
+        return (this->*command.handler)(arguments);
+    }
+    return usage("unknown command '" + name + "'");
+}
+
+int CliCommands::usage(const std::string& problem) {
+    m_err << "corvix-cli: " << problem << "\n";
+    return kUsage;
+}
+
+int CliCommands::failed(const std::string& what) {
+    m_err << "corvix-cli: " << what << "\n";
+    return kFailed;
+}
+
+int CliCommands::linkFailed(DeviceLink& link, const char* operation) {
+    int status = 0, error = 0, count = 0;
+    link.GetStatus(status, error, count);
+    char detail[96];
+    std::snprintf(detail, sizeof detail, " failed (status 0x%04X, error %d)", status, error);
+    return failed(std::string(operation) + detail + " on " + link.GetAddressString());
+}
+
+DeviceLink* CliCommands::device() {
+    DeviceLink* link = nullptr;
+    if (m_options.device && !m_options.device->active) {
+        const DeviceResource& resource = *m_options.device;
+        m_ownLink =
+            DeviceRegistry::createLink(resource.busKind, resource.address, resource.auxSettings);
+        link = m_ownLink.get();
+    } else if (m_devices.size() > 0) {
+        link = &m_devices.GetActiveDevice();
+    } else {
+        failed("no device: give --device RESOURCE, or add one with 'corvix-cli devices add'");
+        return nullptr;
+    }
+    link->SetTimeout(static_cast<float>(m_options.timeout));
+    return link;
+}
+
+int CliCommands::write(const std::vector<std::string>& arguments) {
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    return link->WriteString(arguments[0]) ? kOk : linkFailed(*link, "write");
+}
+
+int CliCommands::read(const std::vector<std::string>&) {
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    std::vector<char> reply(static_cast<size_t>(kReplyCapacity) + 1, '\0');
+    if (!link->ReadString(reply.data(), kReplyCapacity) || reply[0] == '\0') {
+        return linkFailed(*link, "read");
+    }
+    std::string text = reply.data();
+    m_out << text << (text.empty() || text.back() != '\n' ? "\n" : "");
+    return kOk;
+}
+
+int CliCommands::query(const std::vector<std::string>& arguments) {
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    if (!link->WriteString(arguments[0])) {
+        return linkFailed(*link, "write");
+    }
+    return read({});
+}
+
+int CliCommands::poll(const std::vector<std::string>&) {
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    uint16_t statusByte = 0;
+    if (!link->serialPoll(statusByte)) {
+        return linkFailed(*link, "serial poll");
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%02X", statusByte & 0xFF);
+    m_out << text << "\n";
+    return kOk;
+}
+
+int CliCommands::clear(const std::vector<std::string>&) {
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    link->DeviceClear();
+    return link->WaitForOPC() ? kOk : linkFailed(*link, "device clear");
+}
+
+int CliCommands::remote(const std::vector<std::string>&) {
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    return link->Remote() ? kOk : linkFailed(*link, "remote");
+}
+
+int CliCommands::local(const std::vector<std::string>&) {
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    return link->GoToLocal() ? kOk : linkFailed(*link, "local");
+}
+
+int CliCommands::identify(const std::vector<std::string>&) {
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    link->Identify(false, kIdentifyTimeout);
+    const IdentificationRecord& id = link->ident;
+    if (!id.alive && id.modelFamily != kFamilyPc) {
+        return failed("the instrument at " + link->GetAddressString() + " did not answer");
+    }
+    m_out << "Model: " << id.model << "\n"
+          << "Serial number: " << id.serialNumber << "\n"
+          << "Version: " << id.version << " (number " << id.versionNumber << ")\n"
+          << "Model family: " << id.modelFamily << " (" << familyName(id.modelFamily) << ")\n"
+          << "Build number: " << id.buildNumber << "\n"
+          << "Options: " << id.options << "\n"
+          << "Channels: " << id.channelCount << "\n"
+          << "Functions: " << id.functionCount << "\n"
+          << "Parameters: " << id.parameterCount << "\n"
+          << "Memories: " << id.memoryCount << "\n"
+          << "Tests: " << id.testCount << "\n"
+          << "Colour: " << yesNo(id.isColor) << "\n"
+          << "Newer generation: " << yesNo(id.isNova) << "\n"
+          << "Mass-storage capable: " << yesNo(id.massStorageCapable) << "\n"
+          << "Alive: " << yesNo(id.alive) << "\n";
+    return kOk;
+}
+
+int CliCommands::listDevices() {
+    int active = m_devices.activeIndex();
+    for (int i = 0; i < m_devices.size(); ++i) {
+        const DeviceLink& link = *m_devices.at(i);
+        char line[512];
+        std::snprintf(
+            line, sizeof line, "%c%-3d %-12s %-6s %-8s %-22s %-10s %s", i == active ? '*' : ' ', i,
+            link.ident.model.c_str(), DeviceRegistry::statusName(link),
+            DeviceRegistry::busName(link.busKind).c_str(), link.GetAddressString().c_str(),
+            link.ident.version.c_str(), link.ident.serialNumber.c_str());
+        m_out << line << "\n";
+    }
+    return kOk;
+}
+
+int CliCommands::deviceIndex(const std::string& text, int& index) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value >= m_devices.size()) {
+        return usage("no device number " + text + " (see 'corvix-cli devices list')");
+    }
+    index = static_cast<int>(value);
+    return kOk;
+}
+
+int CliCommands::devicesCommand(const std::vector<std::string>& arguments) {
+    const std::string& action = arguments[0];
+    bool takesArgument =
+        action == "add" || action == "remove" || action == "use" || action == "test";
+    if ((action == "list" || action == "find") != (arguments.size() == 1) ||
+        (takesArgument && arguments.size() != 2)) {
+        return usage("usage: corvix-cli devices list|find|add RESOURCE|remove N|use N|test N");
+    }
+    if (action == "list") {
+        return listDevices();
+    }
+    if (action == "find") {
+        m_devices.FindDevices(m_profile);
+        if (m_devices.size() > 0) {
+            m_profile.setInt("General", "FoundDevicesBefore", 1);
+        }
+        return listDevices();
+    }
+    if (action == "add") {
+        std::string error;
+        std::optional<DeviceResource> resource = DeviceResource::parse(arguments[1], error);
+        if (!resource || resource->active) {
+            return usage(resource ? "'active' is not a device to add" : error);
+        }
+        int index = m_devices.add(DeviceRegistry::createLink(resource->busKind, resource->address,
+                                                             resource->auxSettings));
+        m_devices.at(index)->Identify(false, kIdentifyTimeout);
+        m_profile.setInt("General", "FoundDevicesBefore", 1);
+        m_devices.save(m_profile);
+        return listDevices();
+    }
+    int index = 0;
+    if (int status = deviceIndex(arguments[1], index); status != kOk) {
+        return status;
+    }
+    if (action == "remove") {
+        m_devices.remove(index);
+        m_devices.setActiveIndex(0);
+    } else if (action == "use") {
+        m_devices.setActiveIndex(index);
+    } else if (action == "test") {
+        DeviceLink& link = *m_devices.at(index);
+        link.Identify(false, kIdentifyTimeout);
+        m_devices.save(m_profile);
+        if (!link.ident.alive) {
+            return failed(text(StringId::CannotCommunicate));
+        }
+        m_out << text(StringId::ConnectionOk) << "\n";
+        return kOk;
+    } else {
+        return usage("unknown devices action '" + action + "'");
+    }
+    m_devices.save(m_profile);
+    return listDevices();
+}
+
+}  // namespace corvix

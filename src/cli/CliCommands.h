@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "comm/DeviceRegistry.h"
+
+namespace corvix {
+
+class DeviceLink;
+class Profile;
+
+// corvix-cli's commands. Each returns the exit status: 0 done, 1 the operation failed (the
+// reason on err), 2 a usage error.
+class CliCommands {
+public:
+    static constexpr int kOk = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kUsage = 2;
+
+    CliCommands(const CliOptions& options, Profile& profile, std::ostream& out, std::ostream& err);
+    ~CliCommands();
+
+    int run();
+    // "  name ARGS  what it does" lines for the usage text.
+    static std::string summary();
+
+private:
+    struct Command {
+        const char* name;
+        int minArguments;
+        int maxArguments;
+        const char* usage;
+        int (CliCommands::*handler)(const std::vector<std::string>& arguments);
+    };
+    static const std::vector<Command>& commands();
+
+    // The instrument to work with: --device, else the device list's active entry. Null,
+    // with the reason on err, when there is none.
+    DeviceLink* device();
+    int failed(const std::string& what);
+    int linkFailed(DeviceLink& link, const char* operation);
+    int usage(const std::string& problem);
+
+    int write(const std::vector<std::string>& arguments);
+    int query(const std::vector<std::string>& arguments);
+    int read(const std::vector<std::string>& arguments);
+    int poll(const std::vector<std::string>& arguments);
+    int clear(const std::vector<std::string>& arguments);
+    int remote(const std::vector<std::string>& arguments);
+    int local(const std::vector<std::string>& arguments);
+    int identify(const std::vector<std::string>& arguments);
+    int devicesCommand(const std::vector<std::string>& arguments);
+    int listDevices();
+    int deviceIndex(const std::string& text, int& index);
+
+    const CliOptions& m_options;
+    Profile& m_profile;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    DeviceRegistry m_devices;
+    std::unique_ptr<DeviceLink> m_ownLink;
+};
+
+}  // namespace corvix

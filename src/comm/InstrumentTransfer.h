@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvix {
+
+class DeviceLink;
+class ProgressWindow;
+
+// The multi-step exchanges that move whole objects between the PC and the instrument: files
+// on its media, firmware images, panels and waveforms. A window makes one on the stack for the
+// active device; the link is borrowed, never owned.
+//
+// Every operation puts the link's timeout and the instrument's header mode and byte order back
+// as they were, on every path. Sizes announced by the instrument are checked before anything is
+// allocated for them, and a read empties the caller's array first and fills it only when the
+// whole object arrived intact, so a broken transfer is never taken for data.
+class InstrumentTransfer {
+public:
+    explicit InstrumentTransfer(DeviceLink& link) : m_link(link) {}
+    InstrumentTransfer(const InstrumentTransfer&) = delete;
+    InstrumentTransfer& operator=(const InstrumentTransfer&) = delete;
+
+    // A file of the instrument's medium disk ("HDD", "FLPY", "CARD", a drive letter). The
+    // content is checked against the block's checksum.
+    bool ReadRemoteFile(std::vector<uint8_t>& content, const std::string& disk,
+                        const std::string& file);
+    // True once the instrument has finished the write and reports no execution error.
+    bool WriteRemoteFile(const std::vector<uint8_t>& content, const std::string& disk,
+                         const std::string& file);
+    // Uploads a firmware image; progress (0 to 100, as the program's progress window opens)
+    // moves while the instrument programs it. True when the instrument reports success.
+    bool WriteFlashImage(const std::vector<uint8_t>& image, ProgressWindow* progress);
+
+    // The instrument's current set-up, without its block header.
+    bool ReadPanel(std::vector<uint8_t>& panel);
+    // Sends a set-up, with or without the block header of a ".PNL" file; true when the
+    // instrument took it without an execution error.
+    bool WritePanel(const std::vector<uint8_t>& panel);
+
+    // The value of one descriptor item of a trace, empty when the reply held none.
+    std::string InspectTrace(const std::string& trace, const std::string& item);
+    long WaveArrayCount(const std::string& trace);
+    // Whether this instrument can deliver a trace of that name (any case).
+    bool IsValidTraceName(const std::string& trace) const;
+
+    // Reads one part of a trace's image ("ALL", "DESC", ...) as the instrument's own binary
+    // form, decoded from hexadecimal text on a link that cannot carry binary data. The four
+    // numbers are the instrument's WFSU set-up; showErrors: failures are also shown.
+    bool ReadWaveform(const std::string& trace, std::vector<uint8_t>& waveform,
+                      const std::string& block, bool wordData, int sparsing, int points,
+                      int firstPoint, int segment, bool showErrors);
+    // Sends a waveform image, with or without its "#9" block header, into a memory trace.
+    // resultText() names the step that failed, or is "ok".
+    bool WriteWaveform(const std::string& destination, const std::vector<uint8_t>& waveform);
+
+    // Empty until WriteWaveform runs.
+    const std::string& resultText() const { return m_resultText; }
+
+private:
+    struct Step;
+
+    bool runSteps(const std::vector<Step>& steps);
+    // Sends content in chunks, each checked against the link's byte count; a half-sent
+    // message is cleared from the instrument so that it cannot swallow the next command.
+    bool sendInChunks(const std::vector<uint8_t>& content);
+    // Reads exactly length bytes; otherwise the rest of the reply is cleared away.
+    bool readExactly(uint8_t* into, long length);
+    bool queryIsZero(const char* query);
+
+    DeviceLink& m_link;
+    std::string m_resultText;
+};
+
+}  // namespace corvix

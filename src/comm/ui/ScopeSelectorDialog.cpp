@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+#include "comm/ui/ScopeSelectorDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "comm/DeviceRegistry.h"
+#include "shell/AppContext.h"
+#include "shell/Profile.h"
+#include "shell/Strings.h"
+#include "shell/UserInterface.h"
+
+namespace corvix {
+
+namespace {
+
+constexpr int kColumns = 6;
+constexpr int kDefaultWidths[kColumns] = {90, 50, 60, 80, 60, 100};
+constexpr float kIdentifyTimeout = 1.0f;
+
+std::string widthName(int column) {
+    return "ColumnWidth" + std::to_string(column + 1);
+}
+
+}  // namespace
+
+ScopeSelectorDialog::ScopeSelectorDialog(DeviceRegistry& devices, Profile& profile, QWidget* parent)
+    : QDialog(parent), m_devices(devices), m_profile(profile), m_list(new QTreeWidget(this)) {
+    setWindowTitle("Scope Selector");
+    m_list->setObjectName("DeviceList");
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels({"Device", "Status", "Bus", "Address", "Soft Rev", "S/N"});
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setMinimumWidth(460);
+    for (int column = 0; column < kColumns; ++column) {
+        m_list->setColumnWidth(
+            column, m_profile.getInt("DeviceList", widthName(column), kDefaultWidths[column]));
+    }
+    connect(m_list, &QTreeWidget::customContextMenuRequested, this,
+            &ScopeSelectorDialog::showContextMenu);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { useSelected(); });
+
+    auto* note = new QLabel(text(StringId::Rs232FindNote), this);
+    note->setWordWrap(true);
+    note->setMaximumWidth(200);
+
+    auto* side = new QVBoxLayout;
+    struct Button {
+        const char* label;
+        void (ScopeSelectorDialog::*action)();
+    };
+    for (const Button& button : {Button{"&Find", &ScopeSelectorDialog::findDevices},
+                                 Button{"&Add", &ScopeSelectorDialog::addDevice},
+                                 Button{"&Remove", &ScopeSelectorDialog::removeDevice},
+                                 Button{"&Test", &ScopeSelectorDialog::testConnection},
+                                 Button{"&Properties", &ScopeSelectorDialog::editProperties},
+                                 Button{"&Use Selected", &ScopeSelectorDialog::useSelected}}) {
+        auto* push = new QPushButton(button.label, this);
+        push->setObjectName(QString(button.label).remove('&').remove(' '));
+        push->setAutoDefault(false);
+        connect(push, &QPushButton::clicked, this, button.action);
+        side->addWidget(push);
+    }
+    side->addWidget(note);
+    side->addStretch();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ScopeSelectorDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ScopeSelectorDialog::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_list, 1);
+    top->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+    resize(720, 360);
+    refresh(m_devices.activeIndex());
+}
+
+QStringList ScopeSelectorDialog::rowTexts(const DeviceLink& link) {
+    return {QString::fromStdString(link.ident.model),
+            DeviceRegistry::statusName(link),
+            QString::fromStdString(DeviceRegistry::busName(link.busKind)),
+            QString::fromStdString(link.GetAddressString()),
+            QString::fromStdString(link.ident.version),
+            QString::fromStdString(link.ident.serialNumber)};
+}
+
+int ScopeSelectorDialog::savedColumnWidth(int width, int listWidth) {
+    int limit = listWidth * 9 / 10;
+    return width < 0 || width > limit ? limit / 10 : width;
+}
+
+int ScopeSelectorDialog::selectedIndex() const {
+    QTreeWidgetItem* item = m_list->currentItem();
+    return item && item->isSelected() ? m_list->indexOfTopLevelItem(item) : -1;
+}
+
+void ScopeSelectorDialog::refresh(int select) {
+    m_list->clear();
+    for (int i = 0; i < m_devices.size(); ++i) {
+        m_list->addTopLevelItem(new QTreeWidgetItem(rowTexts(*m_devices.at(i))));
+    }
+    if (QTreeWidgetItem* item = m_list->topLevelItem(select)) {
+        m_list->setCurrentItem(item);
+        item->setSelected(true);
+    }
+}
+
+bool ScopeSelectorDialog::requireSelection() {
+    if (selectedIndex() >= 0) {
+        return true;
+    }
+    ui().showMessage(text(StringId::NoDeviceSelected), MessageIcon::Information);
+    return false;
+}
+
+void ScopeSelectorDialog::identify(int index) {
+    WaitCursor wait(ui());
+    m_devices.at(index)->Identify(false, kIdentifyTimeout);
+}
+
+void ScopeSelectorDialog::findDevices() {
+    m_devices.FindDevices(m_profile);
+    if (m_devices.size() > 0) {
+        m_profile.setInt("General", "FoundDevicesBefore", 1);
+    } else {
+        ui().showMessage(text(StringId::NoDevicesFound), MessageIcon::Information);
+    }
+    m_devices.setActiveIndex(0);
+    refresh(0);
+}
+
+void ScopeSelectorDialog::addDevice() {
+    int choice =
+        ui().choose(text(StringId::AddDeviceQuestion), {"RS232", "GPIB", "Network"}, "Add Device");
+    std::unique_ptr<DeviceLink> link;
+    switch (choice) {
+        case 0:
+            link = DeviceRegistry::createLink(kBusRs232, "1", "");
+            break;
+        case 1:
+            link = DeviceRegistry::createLink(kBusGpib0, "1", "");
+            break;
+        case 2:
+            link = DeviceRegistry::createLink(kBusNetwork, "", "");
+            break;
+        default:
+            return;
+    }
+    if (!link->EditAddress()) {
+        return;
+    }
+    int index = m_devices.add(std::move(link));
+    identify(index);
+    m_profile.setInt("General", "FoundDevicesBefore", 1);
+    refresh(index);
+    useSelected();
+}
+
+void ScopeSelectorDialog::removeDevice() {
+    int index = selectedIndex();
+    if (index < 0) {
+        return;
+    }
+    m_devices.remove(index);
+    m_devices.setActiveIndex(0);
+    refresh(0);
+}
+
+void ScopeSelectorDialog::testConnection() {
+    if (!requireSelection()) {
+        return;
+    }
+    int index = selectedIndex();
+    identify(index);
+    refresh(index);
+    bool alive = m_devices.at(index)->ident.alive;
+    ui().showMessage(text(alive ? StringId::ConnectionOk : StringId::CannotCommunicate),
+                     alive ? MessageIcon::Information : MessageIcon::Warning);
+}
+
+void ScopeSelectorDialog::editProperties() {
+    if (!requireSelection()) {
+        return;
+    }
+    int index = selectedIndex();
+    if (!m_devices.at(index)->EditAddress()) {
+        return;
+    }
+    m_devices.saveBus(m_profile, index);
+    identify(index);
+    refresh(index);
+}
+
+void ScopeSelectorDialog::useSelected() {
+    if (!requireSelection()) {
+        return;
+    }
+    m_devices.setActiveIndex(selectedIndex());
+    m_devices.saveBus(m_profile, selectedIndex());
+}
+
+void ScopeSelectorDialog::saveColumnWidths() {
+    int listWidth = m_list->viewport()->width();
+    for (int column = 0; column < kColumns; ++column) {
+        m_profile.setInt("DeviceList", widthName(column),
+                         savedColumnWidth(m_list->columnWidth(column), listWidth));
+    }
+}
+
+void ScopeSelectorDialog::accept() {
+    m_devices.save(m_profile);
+    saveColumnWidths();
+    QDialog::accept();
+}
+
+void ScopeSelectorDialog::reject() {
+    saveColumnWidths();
+    QDialog::reject();
+}
+
+void ScopeSelectorDialog::showContextMenu(const QPoint& position) {
+    QMenu menu(this);
+    menu.addAction("&Find Devices", this, &ScopeSelectorDialog::findDevices);
+    menu.addAction("&Add Device", this, &ScopeSelectorDialog::addDevice);
+    menu.addAction("&Remove Device", this, &ScopeSelectorDialog::removeDevice);
+    menu.addAction("&Test Connection", this, &ScopeSelectorDialog::testConnection);
+    menu.addAction("&Properties", this, &ScopeSelectorDialog::editProperties);
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+}  // namespace corvix

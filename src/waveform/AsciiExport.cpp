@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "waveform/AsciiExport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/AppContext.h"
+#include "shell/Strings.h"
+#include "shell/UserInterface.h"
+#include "waveform/BlockRenderer.h"
+#include "waveform/NumberText.h"
+
+namespace corvix {
+
+namespace {
+
+constexpr int kProgressEvery = 1024;
+constexpr int kValuePrecision = 6;  // "%G"
+
+ProgressCallback& exportProgress() {
+    static ProgressCallback callback;
+    return callback;
+}
+
+// A file that could not be written completely is removed rather than left looking whole.
+bool finish(TextFileWriter& file, const std::string& path) {
+    if (file.close()) {
+        return true;
+    }
+    ::unlink(path.c_str());
+    ui().showMessage(formatText(text(StringId::ErrorWritingAsciiFile), path.c_str()),
+                     MessageIcon::Warning);
+    return false;
+}
+
+bool cannotCreate() {
+    ui().showMessage(text(StringId::CannotCreateAsciiFile), MessageIcon::Warning);
+    return false;
+}
+
+}  // namespace
+
+void setExportProgress(ProgressCallback callback) {
+    exportProgress() = std::move(callback);
+}
+
+bool writeAsciiData(const Waveform& waveform, const std::string& path, bool withTime,
+                    char delimiter, bool raw) {
+    TextFileWriter file(path);
+    if (!file.isOpen()) {
+        return cannotCreate();
+    }
+    WaveformSamples samples(waveform);
+    if (samples.state() != WaveformSamples::State::NoDataArray) {
+        AsciiExport(samples, withTime, delimiter, raw).writeTo(file, exportProgress());
+    }
+    return finish(file, path);
+}
+
+bool writeDescriptorText(const Waveform& waveform, const std::string& path, int perLine) {
+    TextFileWriter file(path);
+    if (!file.isOpen()) {
+        return cannotCreate();
+    }
+    if (const WaveformTemplate* waveformTemplate = waveform.waveformTemplate()) {
+        std::string text;
+        renderBlock(text, *waveformTemplate, waveform.image(), waveform.locations(), "WAVEDESC",
+                    perLine);
+        file.writeText(text);
+    }
+    return finish(file, path);
+}
+
+void AsciiExport::writeTo(TextFileWriter& file, const ProgressCallback& progress) {
+    size_t count = m_samples.count();
+    if (progress) {
+        progress(-1, static_cast<int>(count));
+    }
+    if (m_samples.state() == WaveformSamples::State::NoTriggerTimes) {
+        return;
+    }
+    ValueTexts values(m_samples);
+    size_t lineRoom = NumberText::kRoom + 1 + ValueTexts::kSlot + NumberText::kIntegerRoom + 2;
+    for (size_t i = 0; i < count; ++i) {
+        if (i % kProgressEvery == 0 && progress && progress(static_cast<int>(i), -1) != 0) {
+            return;
+        }
+        if (m_samples.state() == WaveformSamples::State::BadElementType) {
+            std::fputs(text(StringId::InvalidElementType), stdout);
+            return;
+        }
+        char* out = file.room(lineRoom);
+        file.commit(writeLine(out, i, values));
+    }
+}
+
+size_t AsciiExport::writeLine(char* out, size_t i, ValueTexts& values) const {
+    size_t length = 0;
+    if (m_withTime) {
+        length = NumberText::general(out, m_samples.time(i), m_samples.timePrecision(), false);
+        out[length++] = m_delimiter;
+    }
+    int element = m_samples.element(i);
+    length +=
+        m_raw ? NumberText::integer(out + length, element) : values.write(out + length, element);
+    out[length++] = '\r';
+    out[length++] = '\n';
+    return length;
+}
+
+AsciiExport::ValueTexts::ValueTexts(const WaveformSamples& samples) : m_samples(samples) {
+    bool bytes = samples.elementType() == FieldType::Byte;
+    m_lowest = bytes ? INT8_MIN : INT16_MIN;
+    size_t values = bytes ? 1u << 8 : 1u << 16;
+    m_texts.resize(values * kSlot);
+    m_lengths.assign(values, 0);
+}
+
+size_t AsciiExport::ValueTexts::write(char* out, int element) {
+    auto index = static_cast<size_t>(element - m_lowest);
+    char* text = m_texts.data() + index * kSlot;
+    if (m_lengths[index] == 0) {
+        // At most "-1.23457E-308": 13 characters.
+        char scratch[NumberText::kRoom];
+        size_t length =
+            NumberText::general(scratch, m_samples.scaled(element), kValuePrecision, true);
+        std::memcpy(text, scratch, length);
+        m_lengths[index] = static_cast<uint8_t>(length);
+    }
+    std::memcpy(out, text, kSlot);
+    return m_lengths[index];
+}
+
+}  // namespace corvix
