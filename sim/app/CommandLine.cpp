@@ -53,6 +53,11 @@ const std::vector<Option>& options() {
          }},
         {"--serial", false, [](SimulatorOptions& o, std::string_view) { return o.serial = true; }},
         {"--log", false, [](SimulatorOptions& o, std::string_view) { return o.log = true; }},
+        {"--no-bmpcomp", false,
+         [](SimulatorOptions& o, std::string_view) {
+             o.compressedHardCopy = false;
+             return true;
+         }},
         {"--unnumbered", false,
          [](SimulatorOptions& o, std::string_view) {
              o.network.numberedReplies = false;
@@ -128,7 +133,7 @@ std::optional<SimulatorOptions> CommandLine::parse(const std::vector<std::string
 const char* CommandLine::usage() {
     return "usage: corvix-sim [--port N] [--bind ADDR]\n"
            "                  [--preset classic|57xx|nova|other|legacy|marc2022]\n"
-           "                  [--serial] [--seed N] [--log] [--unnumbered]\n"
+           "                  [--serial] [--seed N] [--log] [--unnumbered] [--no-bmpcomp]\n"
            "                  [--close-after BYTES] [--delay-ms MS] [--stale-replies]\n"
            "                  [--invalid-header COUNT] [--srq-blocks]\n";
 }

@@ -17,6 +17,7 @@ struct SimulatorOptions {
     std::uint64_t seed = 1;
     bool serial = false;
     bool log = false;
+    bool compressedHardCopy = true;  // "--no-bmpcomp" turns it off
     bool help = false;
 };
 

@@ -26,6 +26,9 @@ int waitForStop(const sigset_t& signals) {
 int serve(const corvix::sim::SimulatorOptions& options, const sigset_t& signals) {
     using namespace corvix::sim;
     Engine engine(*Preset::find(options.preset), options.seed);
+    engine.withInstrument([&](Instrument& instrument) {
+        instrument.hardCopy.compressionAvailable = options.compressedHardCopy;
+    });
     if (options.log) {
         engine.setMonitor([](std::string_view message) {
             std::printf("> %s\n", Text::printable(message, kLoggedBytes).c_str());

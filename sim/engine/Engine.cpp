@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 
 #include "engine/CommandContext.h"
+#include "engine/HardCopyCommands.h"
 #include "engine/IdentificationCommands.h"
 #include "engine/MessageParser.h"
 #include "engine/SetupCommands.h"
@@ -17,6 +18,7 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     IdentificationCommands::install(commands_);
     TransferCommands::install(commands_);
     SetupCommands::install(commands_);
+    HardCopyCommands::install(commands_);
 }
 
 std::string Engine::execute(std::string_view message, Port port) {

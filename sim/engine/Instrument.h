@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ErrorCodes.h"
+#include "engine/HardCopyState.h"
 #include "engine/Modes.h"
 #include "engine/Preset.h"
 #include "engine/WaveformGenerator.h"
@@ -56,6 +57,7 @@ public:
     std::vector<std::string> pointerEvents;    // "$$SY_XY" arguments, oldest first
     std::vector<WaveformGenerator> channels;
     std::array<std::vector<std::uint8_t>, kMemoryCount> memories;  // M1..M4, empty when unset
+    HardCopyState hardCopy;
 
     // "*RST": the acquisition set-up returns to its defaults; memories and errors stay.
     void reset();

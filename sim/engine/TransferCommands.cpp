@@ -196,22 +196,20 @@ void readWaveform(CommandContext& context, TransferState& state) {
     }
     const Instrument& instrument = context.instrument();
     const int memory = memoryIndex(context.command().prefix);
-    // A memory gives back exactly what was stored in it; its parts come from the source.
+    // Without a source of images a memory still gives back exactly what was stored in it.
     std::optional<std::string> image;
-    if (memory >= 0 && instrument.memories[memory].empty()) {
-        image = std::nullopt;
-    } else if (memory >= 0 && part == "ALL") {
+    if (state.source.render) {
+        image = state.source.render(instrument, requestFor(context, state, part));
+    } else if (memory >= 0 && part == "ALL" && !instrument.memories[memory].empty()) {
         const auto& stored = instrument.memories[memory];
         image = std::string(stored.begin(), stored.end());
-    } else if (state.source.render) {
-        image = state.source.render(instrument, requestFor(context, state, part));
     }
     // A trace without a waveform answers an empty block.
     const bool hex = context.port() == Port::Serial || state.hexData;
     context.reply(part + "," + blockText(image.value_or(std::string()), hex));
 }
 
-void writeWaveform(CommandContext& context) {
+void writeWaveform(CommandContext& context, const TransferState& state) {
     const int memory = memoryIndex(context.command().prefix);
     if (memory < 0) {
         return context.executionError(ExecutionError::PermissionError);
@@ -224,7 +222,8 @@ void writeWaveform(CommandContext& context) {
     if (!block) {
         return context.commandError(CommandError::MissingArgument);
     }
-    if (block->empty()) {
+    const bool accepted = state.source.accepts ? state.source.accepts(*block) : !block->empty();
+    if (!accepted) {
         return context.executionError(ExecutionError::ParameterError);
     }
     context.instrument().memories[memory].assign(block->begin(), block->end());
@@ -237,7 +236,7 @@ void waveform(CommandContext& context, TransferState& state) {
     if (context.command().query) {
         return readWaveform(context, state);
     }
-    writeWaveform(context);
+    writeWaveform(context, state);
 }
 
 void inspect(CommandContext& context, TransferState& state) {

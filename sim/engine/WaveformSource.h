@@ -25,8 +25,9 @@ struct WaveformRequest {
     long segment = 0;
 };
 
-// Where the transfer commands take trace images from. Both functions run under the engine's
-// lock and answer null when the trace holds no waveform (or the item is unknown).
+// Where the transfer commands take trace images from, memories included. The functions run
+// under the engine's lock; render and inspect answer null when the trace holds no waveform (or
+// the item is unknown).
 struct WaveformSource {
     // The bytes of the requested part of the trace's image.
     std::function<std::optional<std::string>(const Instrument&, const WaveformRequest&)> render;
@@ -34,6 +35,9 @@ struct WaveformSource {
     std::function<std::optional<std::string>(const Instrument&, const WaveformRequest&,
                                              std::string_view item)>
         inspect;
+    // Whether an image sent with "WF ALL" may be stored in a memory; without it any image
+    // that is not empty is taken.
+    std::function<bool(std::string_view image)> accepts;
 };
 
 }  // namespace corvix::sim

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -508,6 +509,218 @@ bool InstrumentTransfer::queryIsZero(const char* query) {
     std::string header(query);
     header.pop_back();  // the reply's header is the query without its '?'
     return isZeroReply(m_link.ReadReply(kShortReplyCapacity), header);
+}
+
+}  // namespace corvix
+
+namespace corvix {
+
+namespace {
+
+constexpr int kHardCopySetupCapacity = 511;
+constexpr int kSavedStateCapacity = 1023;
+constexpr int kFlagCapacity = 31;
+constexpr size_t kLongestAreaReply = 17;   // "VBS GridAreaOnly" and its line feed
+constexpr size_t kScriptHeaderLength = 4;  // "VBS "
+constexpr int kScreenReadBlock = 1024000;
+// No screen comes near this; an instrument that keeps sending is cut off rather than
+// allowed to exhaust memory.
+constexpr size_t kLargestScreenImage = 64 * static_cast<size_t>(kScreenReadBlock);
+constexpr float kScreenCancelTimeout = 0.1f;
+
+// Where the print goes, by the link's bus kind; GPIB for every kind not listed.
+struct PrintPort {
+    int busKind;
+    const char* clause;
+    float timeout;
+};
+constexpr PrintPort kPrintPorts[] = {
+    {kBusRs232, ";HCSU PORT,RS;SCDP", 1.0f},
+    {kBusNetwork, ";HCSU PORT,NET;SCDP", 30.0f},
+};
+constexpr PrintPort kGpibPrintPort = {kBusGpib0, ";HCSU PORT,GPIB;SCDP", 30.0f};
+constexpr const char* kBackgroundClauses[] = {"", "HCSU BCKG,BLACK;", "HCSU BCKG,WHITE;"};
+
+// The 57xx and 58xx know neither the screen saver nor the compressed device.
+bool isLimitedHardCopyModel(const std::string& model) {
+    return startsWith(model, "57") || startsWith(model, "58");
+}
+
+const PrintPort& printPortFor(int busKind) {
+    for (const PrintPort& port : kPrintPorts) {
+        if (port.busKind == busKind) {
+            return port;
+        }
+    }
+    return kGpibPrintPort;
+}
+
+// A reply sent back as a command goes without its terminator.
+std::string withoutTerminator(std::string reply) {
+    while (!reply.empty() && static_cast<unsigned char>(reply.back()) <= ' ') {
+        reply.pop_back();
+    }
+    return reply;
+}
+
+void sendBack(DeviceLink& link, const std::string& reply) {
+    std::string command = withoutTerminator(reply);
+    if (!command.empty()) {
+        link.WriteString(command);
+    }
+}
+
+bool readFlag(DeviceLink& link, const char* query) {
+    link.WriteString(query);
+    return link.ReadReply(kFlagCapacity).find("-1") != std::string::npos;
+}
+
+}  // namespace
+
+struct InstrumentTransfer::HardCopyOptions {
+    bool usePrintPalette = false;
+    std::string area;  // empty: the grid-only flag is the saved one
+    bool gridAreaOnly = false;
+};
+
+bool InstrumentTransfer::SupportsCompressedBmp() {
+    if (isLimitedHardCopyModel(m_link.ident.model)) {
+        return false;
+    }
+    LinkSettingsGuard settings(m_link);
+    settings.saveHeaderMode();
+    m_link.WriteString("CHDR SHORT;HCSU?");
+    const std::string setup = m_link.ReadReply(kHardCopySetupCapacity);
+    m_link.WriteString("CHDR OFF;HCSU DEV,BMPCOMP;HCSU?");
+    const std::string probe = m_link.ReadReply(kHardCopySetupCapacity);
+    sendBack(m_link, setup);
+    return probe.find("BMPCOMP") != std::string::npos;
+}
+
+bool InstrumentTransfer::CaptureScreen(std::vector<uint8_t>& image, const std::string& deviceSetup,
+                                       int background, const ProgressCallback& cancelQuery) {
+    LinkSettingsGuard settings(m_link);
+    settings.saveTimeout();
+    image.clear();
+    m_link.Init();
+    if (!isLimitedHardCopyModel(m_link.ident.model)) {
+        wakeScreen();
+    }
+    settings.saveHeaderMode();
+    m_link.WriteString("CHDR SHORT;HCSU?");
+    const std::string hardCopySetup = m_link.ReadReply(kSavedStateCapacity);
+    std::optional<HardCopyOptions> options;
+    if (m_link.ident.modelFamily == kFamilyNewer) {
+        options = neutraliseHardCopyOptions();
+    }
+    m_link.WriteString("DISP?");
+    const std::string displayState = m_link.ReadReply(kSavedStateCapacity);
+    const bool displayWasOff = displayState.find("OFF") != std::string::npos;
+    if (displayWasOff) {
+        m_link.WriteString("DISP ON");
+    }
+
+    const PrintPort& port = printPortFor(m_link.busKind);
+    const char* backgroundClause =
+        background >= 0 && background <= 2 ? kBackgroundClauses[background] : "";
+    m_link.SetTimeout(port.timeout);
+    m_link.WriteString(std::string("CHDR OFF;") + backgroundClause + deviceSetup + port.clause);
+    readScreen(image, cancelQuery);
+
+    sendBack(m_link, hardCopySetup);
+    if (options) {
+        restoreHardCopyOptions(*options);
+    }
+    settings.restoreTimeout();
+    settings.restoreAll();
+    if (displayWasOff) {
+        sendBack(m_link, displayState);
+    }
+    return !image.empty();
+}
+
+// A blanked screen would print blank: the saver is switched off and on again around a
+// "screen on".
+void InstrumentTransfer::wakeScreen() {
+    m_link.WriteString("SCSV?");
+    if (m_link.ReadReply(kFlagCapacity).find("YES") != std::string::npos) {
+        m_link.WriteString("SCSV NO;SCRN ON;SCSV YES");
+    }
+}
+
+// The newer generation prints with its print palette and only part of the screen unless told
+// otherwise; the person's choices are kept for restoreHardCopyOptions.
+InstrumentTransfer::HardCopyOptions InstrumentTransfer::neutraliseHardCopyOptions() {
+    HardCopyOptions saved;
+    saved.usePrintPalette = readFlag(m_link, "vbs? 'return = app.HardCopy.UsePrintPalette'");
+    m_link.WriteString("vbs? 'return = app.HardCopy.HardCopyArea'");
+    std::string area = m_link.ReadReply(kFlagCapacity);
+    if (!area.empty() && area.size() <= kLongestAreaReply) {
+        if (static_cast<unsigned char>(area.back()) <= ' ') {
+            area.pop_back();
+        }
+        saved.area = area.size() > kScriptHeaderLength ? area.substr(kScriptHeaderLength) : "";
+    }
+    // Without an area name the grid-only flag is what must survive.
+    if (saved.area.empty()) {
+        saved.gridAreaOnly = readFlag(m_link, "vbs? 'return = app.HardCopy.GridAreaOnly'");
+    }
+    m_link.WriteString("vbs 'app.HardCopy.UsePrintPalette = 0'");
+    m_link.WriteString(saved.area.empty() ? "vbs 'app.HardCopy.GridAreaOnly = 0'"
+                                          : "vbs 'app.HardCopy.HardCopyArea = \"DSOWindow\"'");
+    return saved;
+}
+
+void InstrumentTransfer::restoreHardCopyOptions(const HardCopyOptions& options) {
+    m_link.WriteString(
+        formatCommand("vbs 'app.HardCopy.UsePrintPalette = %d'", options.usePrintPalette ? 1 : 0));
+    if (options.area.empty()) {
+        m_link.WriteString(
+            formatCommand("vbs 'app.HardCopy.GridAreaOnly = %d'", options.gridAreaOnly ? 1 : 0));
+    } else {
+        m_link.WriteString(
+            formatCommand("vbs 'app.HardCopy.HardCopyArea = \"%s\"'", options.area.c_str()));
+    }
+}
+
+bool InstrumentTransfer::readScreen(std::vector<uint8_t>& image,
+                                    const ProgressCallback& cancelQuery) {
+    size_t total = 0;
+    bool intact = true;
+    for (;;) {
+        if (total + kScreenReadBlock > kLargestScreenImage ||
+            !resizeFor(image, static_cast<long>(total + kScreenReadBlock), true)) {
+            intact = false;
+            break;
+        }
+        const int count = m_link.ReadBinary(image.data() + total, kScreenReadBlock);
+        int word = 0;
+        int error = 0;
+        int moved = 0;
+        m_link.GetStatus(word, error, moved);
+        // A broken read is never taken for a picture: what arrived of it is thrown away.
+        if (count < 0 || (word & status::kError) != 0) {
+            intact = false;
+            break;
+        }
+        total += static_cast<size_t>(count);
+        if (count != kScreenReadBlock) {
+            break;
+        }
+    }
+    if (!intact) {
+        m_link.DeviceClear();
+        total = 0;
+    }
+    if (cancelQuery && cancelQuery(-1, -1) != 0) {
+        m_link.SetTimeout(kScreenCancelTimeout);
+        m_link.DeviceClear();
+        intact = false;
+        total = 0;
+    }
+    // The reply's last byte is its terminator, not part of the picture.
+    image.resize(total > 0 ? total - 1 : 0);
+    return intact;
 }
 
 }  // namespace corvix

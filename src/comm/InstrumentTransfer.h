@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "comm/LinkStatus.h"
+
 namespace corvix {
 
 class DeviceLink;
@@ -57,11 +59,32 @@ public:
     // resultText() names the step that failed, or is "ok".
     bool WriteWaveform(const std::string& destination, const std::vector<uint8_t>& waveform);
 
+    // Whether the instrument takes the compressed hard-copy device "BMPCOMP". Asks nothing of a
+    // 57xx or 58xx; the hard-copy set-up and the header mode are put back.
+    bool SupportsCompressedBmp();
+    // Has the instrument print its screen to this link and reads the bitmap file image into
+    // image (emptied first; without the reply's terminating byte). deviceSetup is the device
+    // clause ("HCSU DEV,BMP" or "HCSU DEV,BMPCOMP"); background 0 leaves it, 1 black, 2 white.
+    // cancelQuery is the progress callback the caller installed on the link, asked (-1, -1)
+    // after the read whether the person cancelled. Every setting the print touches (hard-copy
+    // set-up, header mode, timeout, the newer instruments' hard-copy options, display on/off)
+    // is put back on every path. True when at least one byte of bitmap arrived; a failed or
+    // cancelled read leaves image empty.
+    bool CaptureScreen(std::vector<uint8_t>& image, const std::string& deviceSetup, int background,
+                       const ProgressCallback& cancelQuery = {});
+
     // Empty until WriteWaveform runs.
     const std::string& resultText() const { return m_resultText; }
 
 private:
     struct Step;
+    struct HardCopyOptions;
+
+    void wakeScreen();
+    HardCopyOptions neutraliseHardCopyOptions();
+    void restoreHardCopyOptions(const HardCopyOptions& options);
+    // The print's reply into image; false when the read failed or was cancelled.
+    bool readScreen(std::vector<uint8_t>& image, const ProgressCallback& cancelQuery);
 
     bool runSteps(const std::vector<Step>& steps);
     // Sends content in chunks, each checked against the link's byte count; a half-sent

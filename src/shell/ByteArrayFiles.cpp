@@ -87,9 +87,15 @@ ReadResult appendFile(const std::string& path, std::vector<uint8_t>& bytes, int&
     return ReadResult::Ok;
 }
 
-std::optional<std::string> pickOpenPath(const std::string& path, bool showDialog,
-                                        const std::string& defaultExtension,
+// The file an import reads: the path itself, or the person's choice in an open dialog.
+// Nothing when there is no array to fill (said) or the dialog was cancelled.
+std::optional<std::string> importSource(const std::vector<uint8_t>* bytes, const std::string& path,
+                                        bool showDialog, const std::string& defaultExtension,
                                         const std::string& filter) {
+    if (!bytes) {
+        ui().showMessage(text(StringId::CannotImportEmptyArray), MessageIcon::Error);
+        return std::nullopt;
+    }
     if (!showDialog) {
         return path;
     }
@@ -150,11 +156,8 @@ bool ExportByteArray(std::string& folder, const std::string& path,
 
 bool ImportByteArray(const std::string& path, std::vector<uint8_t>* bytes, bool showDialog,
                      const std::string& defaultExtension, const std::string& filter) {
-    if (!bytes) {
-        ui().showMessage(text(StringId::CannotImportEmptyArray), MessageIcon::Error);
-        return false;
-    }
-    std::optional<std::string> source = pickOpenPath(path, showDialog, defaultExtension, filter);
+    std::optional<std::string> source =
+        importSource(bytes, path, showDialog, defaultExtension, filter);
     if (!source) {
         return false;
     }
@@ -175,11 +178,8 @@ bool ImportByteArray(const std::string& path, std::vector<uint8_t>* bytes, bool 
 
 bool ImportFlashByteArray(const std::string& path, std::vector<uint8_t>* bytes, bool showDialog,
                           const std::string& defaultExtension, const std::string& filter) {
-    if (!bytes) {
-        ui().showMessage(text(StringId::CannotImportEmptyArray), MessageIcon::Error);
-        return false;
-    }
-    std::optional<std::string> source = pickOpenPath(path, showDialog, defaultExtension, filter);
+    std::optional<std::string> source =
+        importSource(bytes, path, showDialog, defaultExtension, filter);
     if (!source) {
         return false;
     }

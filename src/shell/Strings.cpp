@@ -87,6 +87,18 @@ constexpr Entry kStrings[] = {
     {StringId::TerminalTitleAutoRefreshOff, "Terminal - Auto-refresh OFF !"},
     {StringId::TranscriptWriteFailed, "Could not write the terminal output to file %s"},
     {StringId::RedirectedFileEmpty, "File %s is empty\nThe command before it was not sent."},
+    {StringId::DisplayCapture58xxUnsupported,
+     "Display capture is not currently supported for 58xx series scopes."},
+    {StringId::CouldNotReadDisplayImage, "Could not read scope display image"},
+    {StringId::DisplayCaptureAborted, "Display image capture aborted at user's request"},
+    {StringId::CorruptedCompressedBmp, "Corrupted compressed BMP image\nNo 'End of Bitmap' tag"},
+    {StringId::TooManyColors, "FancyInvertPalette: Too Many Colors..."},
+    {StringId::CannotCropInvalidArea, "Cannot crop, invalid area"},
+    {StringId::ProgressCaption, "Progress"},
+    {StringId::ReadingDisplayImage, "Reading display image..."},
+    {StringId::UnsupportedCompressedBmp,
+     "Corrupted compressed BMP image\nThe header does not describe an 8-bit picture of a "
+     "sensible size"},
 };
 
 }  // namespace

@@ -59,6 +59,16 @@ enum class StringId : int {
     TerminalTitleAutoRefreshOff = 31606,
     TranscriptWriteFailed = 31607,
     RedirectedFileEmpty = 31608,
+
+    DisplayCapture58xxUnsupported = 31800,
+    CouldNotReadDisplayImage = 31801,
+    DisplayCaptureAborted = 31802,
+    CorruptedCompressedBmp = 31803,
+    TooManyColors = 31804,
+    CannotCropInvalidArea = 31805,
+    ProgressCaption = 31806,
+    ReadingDisplayImage = 31807,
+    UnsupportedCompressedBmp = 31808,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "waveform/AsciiExport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,7 +30,10 @@ bool finish(TextFileWriter& file, const std::string& path) {
     if (file.close()) {
         return true;
     }
-    ::unlink(path.c_str());
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        ::unlink(path.c_str());
+    }
     ui().showMessage(formatText(text(StringId::ErrorWritingAsciiFile), path.c_str()),
                      MessageIcon::Warning);
     return false;
@@ -83,6 +87,9 @@ void AsciiExport::writeTo(TextFileWriter& file, const ProgressCallback& progress
     }
     ValueTexts values(m_samples);
     size_t lineRoom = NumberText::kRoom + 1 + ValueTexts::kSlot + NumberText::kIntegerRoom + 2;
+    // Segment and point within it are counted along rather than divided out for every line.
+    size_t segment = 0;
+    size_t point = 0;
     for (size_t i = 0; i < count; ++i) {
         if (i % kProgressEvery == 0 && progress && progress(static_cast<int>(i), -1) != 0) {
             return;
@@ -92,14 +99,18 @@ void AsciiExport::writeTo(TextFileWriter& file, const ProgressCallback& progress
             return;
         }
         char* out = file.room(lineRoom);
-        file.commit(writeLine(out, i, values));
+        file.commit(writeLine(out, i, m_samples.timeIn(segment, point), values));
+        if (++point == m_samples.pointsPerSegment()) {
+            point = 0;
+            ++segment;
+        }
     }
 }
 
-size_t AsciiExport::writeLine(char* out, size_t i, ValueTexts& values) const {
+size_t AsciiExport::writeLine(char* out, size_t i, double time, ValueTexts& values) const {
     size_t length = 0;
     if (m_withTime) {
-        length = NumberText::general(out, m_samples.time(i), m_samples.timePrecision(), false);
+        length = NumberText::general(out, time, m_samples.timePrecision(), false);
         out[length++] = m_delimiter;
     }
     int element = m_samples.element(i);

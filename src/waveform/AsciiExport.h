@@ -47,14 +47,13 @@ private:
         static constexpr size_t kSlot = 16;
 
     private:
-
         const WaveformSamples& m_samples;
         int m_lowest;
         std::vector<char> m_texts;
         std::vector<uint8_t> m_lengths;  // 0 until the count's text is computed
     };
 
-    size_t writeLine(char* out, size_t i, ValueTexts& values) const;
+    size_t writeLine(char* out, size_t i, double time, ValueTexts& values) const;
 
     const WaveformSamples& m_samples;
     bool m_withTime;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "waveform/Waveform.h"
 
+#include <algorithm>
 #include <bit>
 #include <fstream>
-#include <limits>
 
 #include "shell/AppContext.h"
 #include "shell/Strings.h"
@@ -307,11 +307,11 @@ void Waveform::arraysToHostOrder() {
         if (!slot || !block) {
             continue;
         }
+        uint8_t* items = m_image.data() + slot->start;
         for (const TemplateField& field : m_template->fieldsOf(*block)) {
             FieldType type = elementType(field, *m_template, m_image);
-            uint8_t* address = m_image.data() + slot->start + field.offset;
-            for (size_t k = 0; k < slot->items; ++k, address += slot->itemSize()) {
-                toHostOrder(address, type);
+            for (size_t k = 0; k < slot->items; ++k) {
+                toHostOrder(items + k * slot->itemSize() + field.offset, type);
             }
         }
     }

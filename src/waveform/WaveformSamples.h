@@ -40,9 +40,10 @@ public:
     double scaled(int element) const { return element * m_gain - m_offset; }
     double value(size_t i) const { return scaled(element(i)); }
     // Seconds of point i from its segment's trigger.
-    double time(size_t i) const {
-        return static_cast<double>(i % m_pointsPerSegment) * m_interval +
-               m_segmentStarts[i / m_pointsPerSegment];
+    double time(size_t i) const { return timeIn(i / m_pointsPerSegment, i % m_pointsPerSegment); }
+    // Seconds of the point-th point of a segment.
+    double timeIn(size_t segment, size_t point) const {
+        return static_cast<double>(point) * m_interval + m_segmentStarts[segment];
     }
 
 private:

@@ -85,6 +85,11 @@ uint8_t* fieldAt(std::span<uint8_t> buffer, size_t blockStart,
 const uint8_t* fieldAt(std::span<const uint8_t> buffer, size_t blockStart,
                        const WaveformTemplate& waveformTemplate, const TemplateBlock& block,
                        std::string_view name);
+inline uint8_t* fieldAt(std::vector<uint8_t>& buffer, size_t blockStart,
+                        const WaveformTemplate& waveformTemplate, const TemplateBlock& block,
+                        std::string_view name) {
+    return fieldAt(std::span<uint8_t>(buffer), blockStart, waveformTemplate, block, name);
+}
 
 // The name of the value-th item of an enumeration field; empty for a value past the items
 // the template lists.

@@ -42,14 +42,14 @@ std::string textOf(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> withBlockHeader(const std::vector<uint8_t>& bytes) {
     char header[16];
     std::snprintf(header, sizeof header, "#9%09zu", bytes.size());
-    std::vector<uint8_t> framed(header, header + 11);
-    framed.insert(framed.end(), bytes.begin(), bytes.end());
-    return framed;
+    std::string framed = std::string(header, 11) + textOf(bytes);
+    return {framed.begin(), framed.end()};
 }
 
 // Trace images of the test's own making behind the instrument's transfer commands: each
-// part of each trace has bytes of its own, and every request is remembered.
-struct TraceImages {
+// part of each input has bytes of its own, a memory gives back what it holds, only images of
+// an even length may be stored, and every request is remembered.
+struct TestImages {
     static constexpr size_t kSize = 6000;
 
     static std::vector<uint8_t> image(const std::string& trace, const std::string& part) {
@@ -59,14 +59,19 @@ struct TraceImages {
     sim::WaveformSource source() {
         auto seen = requests;
         return {
-            [seen](const sim::Instrument&, const sim::WaveformRequest& request) {
+            [seen](const sim::Instrument& instrument, const sim::WaveformRequest& request) {
                 seen->push_back(request);
-                return std::optional<std::string>(textOf(image(request.trace, request.part)));
+                if (request.trace[0] != 'M') {
+                    return std::optional<std::string>(textOf(image(request.trace, request.part)));
+                }
+                const auto& stored = instrument.memories[request.trace[1] - '1'];
+                return stored.empty() ? std::nullopt : std::optional<std::string>(textOf(stored));
             },
             [](const sim::Instrument&, const sim::WaveformRequest&, std::string_view item) {
                 return item == "WAVE_ARRAY_COUNT" ? std::optional<std::string>("6000")
                                                   : std::nullopt;
             },
+            [](std::string_view image) { return image.size() % 2 == 0; },
         };
     }
 
@@ -95,7 +100,7 @@ protected:
     }
 
     test::TestContext context;
-    TraceImages images;
+    TestImages images;
     test::NetworkInstrument instrument;
     NetworkLink link{instrument.address()};
     InstrumentTransfer transfer{link};
@@ -153,6 +158,10 @@ TEST_F(NetworkTransferTest, ATraceSentToAMemoryReadsBackIdentical) {
     std::vector<uint8_t> back;
     ASSERT_TRUE(transfer.ReadWaveform("M1", back, "ALL", false, 0, 0, 0, 0, true));
     EXPECT_EQ(back, trace);
+
+    EXPECT_FALSE(transfer.WriteWaveform("M1", pattern(21)));
+    EXPECT_EQ(transfer.resultText(), "Unhandled") << "the instrument refuses the image";
+    EXPECT_EQ(instrument.engine.snapshot().memories[0], trace);
     EXPECT_THAT(instrument.engine.commandLog(),
                 IsSupersetOf({"CHDR OFF;CORD HI;CFMT DEF9,BYTE,BIN", "WFSU SP,0,NP,0,FP,0,SN,0",
                               "M1:WF? ALL"}));
@@ -162,7 +171,7 @@ TEST_F(NetworkTransferTest, ATraceSentToAMemoryReadsBackIdentical) {
 TEST_F(NetworkTransferTest, AChannelTraceIsReadWithTheRequestedSetup) {
     std::vector<uint8_t> trace;
     ASSERT_TRUE(transfer.ReadWaveform("c2", trace, "DESC", true, 4, 500, 10, 2, true));
-    EXPECT_EQ(trace, TraceImages::image("C2", "DESC"));
+    EXPECT_EQ(trace, TestImages::image("C2", "DESC"));
     ASSERT_EQ(images.requests->size(), 1u);
     const sim::WaveformRequest& request = images.requests->front();
     EXPECT_TRUE(request.wordData);
@@ -234,7 +243,7 @@ protected:
     }
 
     test::TestContext context;
-    TraceImages images;
+    TestImages images;
     sim::Engine engine{*sim::Preset::find("classic")};
     sim::SerialServer server{engine};
     std::unique_ptr<SerialLink> link;
@@ -260,7 +269,7 @@ TEST_F(SerialTransferTest, AChannelTraceArrivesDecoded) {
     InstrumentTransfer transfer(*link);
     std::vector<uint8_t> trace;
     ASSERT_TRUE(transfer.ReadWaveform("C3", trace, "ALL", true, 0, 0, 0, 0, true));
-    EXPECT_EQ(trace, TraceImages::image("C3", "ALL"));
+    EXPECT_EQ(trace, TestImages::image("C3", "ALL"));
     EXPECT_THAT(engine.commandLog(), Contains("CHDR OFF;CORD HI;CFMT DEF9,WORD,HEX"));
 }
 

@@ -87,6 +87,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 void CMainFrame::createMenus() {
     for (const Menu& menu : mainMenus()) {
         QMenu* qmenu = menuBar()->addMenu(menu.title);
+        if (!m_fileMenu) {
+            m_fileMenu = qmenu;
+        }
         qmenu->setObjectName(QString(menu.title).remove('&'));
         connect(qmenu, &QMenu::aboutToShow, this, &CMainFrame::updateWidgets);
         for (const MenuItem& item : menu.items) {
@@ -134,6 +137,24 @@ void CMainFrame::setHandler(int commandId, std::function<void()> handler) {
 void CMainFrame::setEnabler(int commandId, std::function<bool()> enabler) {
     m_enablers[commandId] = std::move(enabler);
     updateWidgets();
+}
+
+void CMainFrame::setRecentFiles(const std::vector<std::string>& files,
+                                std::function<void(const QString&)> open) {
+    qDeleteAll(m_recentActions);
+    m_recentActions.clear();
+    QAction* exit = action(cmd::kExit);
+    int number = 0;
+    for (const std::string& file : files) {
+        QString path = QString::fromStdString(file);
+        auto* entry = new QAction(QString("&%1 %2").arg(++number).arg(path), m_fileMenu);
+        connect(entry, &QAction::triggered, this, [open, path] { open(path); });
+        m_fileMenu->insertAction(exit, entry);
+        m_recentActions << entry;
+    }
+    if (!m_recentActions.isEmpty()) {
+        m_recentActions << m_fileMenu->insertSeparator(exit);
+    }
 }
 
 void CMainFrame::setDeviceDescription(const QString& text) {

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "shell/ui/MonitoringClient.h"
 
@@ -11,6 +13,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QToolBar;
+class QMenu;
 
 namespace corvix {
 
@@ -30,6 +33,9 @@ public:
     void setHandler(int commandId, std::function<void()> handler);
     // A condition the command must also meet to be enabled, checked by updateWidgets().
     void setEnabler(int commandId, std::function<bool()> enabler);
+    // The recent files shown in the File menu above "Exit"; choosing one calls open.
+    void setRecentFiles(const std::vector<std::string>& files,
+                        std::function<void(const QString&)> open);
     void setDeviceDescription(const QString& text);
     QString deviceDescription() const;
 
@@ -44,6 +50,8 @@ private:
     QMdiArea* m_mdi;
     QToolBar* m_toolBar;
     QLabel* m_devicePane;
+    QMenu* m_fileMenu = nullptr;
+    QList<QAction*> m_recentActions;
     std::map<int, QAction*> m_actions;
     std::map<int, bool> m_handled;
     std::map<int, std::function<bool()>> m_enablers;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "comm/ui/ScopeSelectorDialog.h"
@@ -145,11 +146,13 @@ bool CorvixApp::start(const Options& options) {
         useDeviceFromCommandLine(*options.device);
     }
 
+    m_recent.load(*m_profile);
     m_frame = std::make_unique<CMainFrame>();
     m_ui->setMainWindow(m_frame.get());
     m_documents = new DocumentTypeRegistry(m_frame->mdiArea(), this);
     registerDocumentTypes();
     connectCommands();
+    noteRecentFile({});
     if (options.splash) {
         (new SplashWindow)->show();
     }
@@ -246,6 +249,35 @@ void CorvixApp::refreshStatus() {
         m_frame->updateWidgets();
         m_frame->setDeviceDescription(QString::fromStdString(m_devices.DeviceDescription()));
     }
+}
+
+void CorvixApp::noteRecentFile(const QString& path) {
+    if (!path.isEmpty()) {
+        m_recent.add(path.toStdString());
+        m_recent.save(*m_profile);
+    }
+    m_frame->setRecentFiles(m_recent.files(), [this](const QString& file) { openFile(file); });
+}
+
+void CorvixApp::setFileOpener(const QString& extension, FileOpener opener) {
+    m_openers[extension.toLower()] = std::move(opener);
+}
+
+bool CorvixApp::openFile(const QString& path) {
+    auto opener = m_openers.find(QFileInfo(path).suffix().toLower());
+    if (opener == m_openers.end() || !QFileInfo::exists(path)) {
+        m_recent.remove(path.toStdString());
+        m_recent.save(*m_profile);
+        noteRecentFile({});
+        ui().showMessage(formatText("Cannot open %s", path.toStdString().c_str()),
+                         MessageIcon::Warning);
+        return false;
+    }
+    if (!opener->second(path)) {
+        return false;
+    }
+    noteRecentFile(path);
+    return true;
 }
 
 void CorvixApp::showWhatsNewOnce() {

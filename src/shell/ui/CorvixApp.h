@@ -8,6 +8,10 @@
 
 #include "comm/DeviceRegistry.h"
 #include "comm/DeviceResource.h"
+#include "shell/RecentFileList.h"
+
+#include <functional>
+#include <map>
 
 class QTimer;
 
@@ -53,6 +57,12 @@ public:
     void newWindow(int commandId);
     void openScopeFinder(bool findAtOnce = false);
     void refreshStatus();
+    // A file a window opened or saved: it goes first in the File menu's recent files.
+    void noteRecentFile(const QString& path);
+    // Opens a file of a kind some window reads (a display bitmap); false when none does.
+    using FileOpener = std::function<bool(const QString& path)>;
+    void setFileOpener(const QString& extension, FileOpener opener);
+    bool openFile(const QString& path);
 
 private:
     void registerDocumentTypes();
@@ -69,6 +79,8 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     DocumentTypeRegistry* m_documents = nullptr;
     QTimer* m_statusTimer = nullptr;
+    RecentFileList m_recent;
+    std::map<QString, FileOpener> m_openers;
 };
 
 }  // namespace corvix
