@@ -7,6 +7,8 @@
 #include "comm/DeviceLink.h"
 #include "shell/Profile.h"
 #include "shell/Strings.h"
+#include "terminal/MacroTable.h"
+#include "terminal/TerminalScript.h"
 
 namespace corvix {
 
@@ -56,6 +58,8 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
         {"identify", 0, 0, "identify", &CliCommands::identify},
         {"devices", 1, 2, "devices list|find|add RESOURCE|remove N|use N|test N",
          &CliCommands::devicesCommand},
+        {"terminal", 0, 1, "terminal [--hex]", &CliCommands::terminal},
+        {"macro", 1, 1, "macro N", &CliCommands::macro},
     };
     return table;
 }
@@ -217,6 +221,33 @@ int CliCommands::identify(const std::vector<std::string>&) {
           << "Newer generation: " << yesNo(id.isNova) << "\n"
           << "Mass-storage capable: " << yesNo(id.massStorageCapable) << "\n"
           << "Alive: " << yesNo(id.alive) << "\n";
+    return kOk;
+}
+
+int CliCommands::terminal(const std::vector<std::string>& arguments) {
+    if (!arguments.empty() && arguments[0] != "--hex") {
+        return usage("usage: corvix-cli terminal [--hex]");
+    }
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    bool sent = runTerminalScript(*link, *m_in, m_out, !arguments.empty());
+    return sent ? kOk : linkFailed(*link, "write");
+}
+
+int CliCommands::macro(const std::vector<std::string>& arguments) {
+    char* end = nullptr;
+    long n = std::strtol(arguments[0].c_str(), &end, 10);
+    if (arguments[0].empty() || *end != '\0' || n < 1 || n > MacroTable::kCount) {
+        return usage("no macro number " + arguments[0] + " (1 to " +
+                     std::to_string(MacroTable::kCount) + ")");
+    }
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    runTerminalMacro(*link, static_cast<int>(n), m_out, false);
     return kOk;
 }
 

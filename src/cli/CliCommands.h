@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,6 +28,8 @@ public:
     ~CliCommands();
 
     int run();
+    // Where "terminal" reads its lines; standard input unless a test gives its own.
+    void setInput(std::istream& in) { m_in = &in; }
     // "  name ARGS  what it does" lines for the usage text.
     static std::string summary();
 
@@ -56,6 +59,8 @@ private:
     int local(const std::vector<std::string>& arguments);
     int identify(const std::vector<std::string>& arguments);
     int devicesCommand(const std::vector<std::string>& arguments);
+    int terminal(const std::vector<std::string>& arguments);
+    int macro(const std::vector<std::string>& arguments);
     int listDevices();
     int deviceIndex(const std::string& text, int& index);
 
@@ -63,6 +68,7 @@ private:
     Profile& m_profile;
     std::ostream& m_out;
     std::ostream& m_err;
+    std::istream* m_in = &std::cin;
     DeviceRegistry m_devices;
     std::unique_ptr<DeviceLink> m_ownLink;
 };

@@ -13,8 +13,8 @@ class DeviceLink;
 class ProgressWindow;
 
 // The multi-step exchanges that move whole objects between the PC and the instrument: files
-// on its media, firmware images, panels and waveforms. A window makes one on the stack for the
-// active device; the link is borrowed, never owned.
+// on its media, firmware images, panels, waveforms and its screen. A window makes one on the
+// stack for the active device; the link is borrowed, never owned.
 //
 // Every operation puts the link's timeout and the instrument's header mode and byte order back
 // as they were, on every path. Sizes announced by the instrument are checked before anything is

@@ -60,6 +60,11 @@ enum class StringId : int {
     TranscriptWriteFailed = 31607,
     RedirectedFileEmpty = 31608,
 
+    TerminalMacroButton = 32000,
+    TerminalSaveOutputTitle = 32001,
+    TerminalTranscriptFilter = 32002,
+    TerminalTranscriptName = 32003,
+
     DisplayCapture58xxUnsupported = 31800,
     CouldNotReadDisplayImage = 31801,
     DisplayCaptureAborted = 31802,

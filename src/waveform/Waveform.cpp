@@ -230,7 +230,8 @@ bool Waveform::buildLocations(bool descriptorOnly) {
         }
         if (*length > 0 && !fields.items.empty()) {
             std::optional<int64_t> items = integerValue(fields.items);
-            if (!items || *items <= 0) {
+            // Every item takes at least one byte of the array.
+            if (!items || *items <= 0 || *items > *length) {
                 return false;
             }
             slot.items = static_cast<size_t>(*items);
@@ -249,7 +250,8 @@ bool Waveform::buildLocations(bool descriptorOnly) {
             return false;
         }
     }
-    if (!m_locations.findBlock(kDescriptor)) {
+    const BlockLocationTable::Slot* descriptor = m_locations.findBlock(kDescriptor);
+    if (!descriptor || descriptor->length < descriptorExtent()) {
         return false;
     }
     for (size_t i = 0; i < BlockLocationTable::kArrayNames.size(); ++i) {
@@ -265,6 +267,18 @@ bool Waveform::buildLocations(bool descriptorOnly) {
         return true;
     }
     return arraysFitTheirItems() && segmentsAreWhole();
+}
+
+// Where the last value the template places in the descriptor ends. A shorter descriptor would
+// let the blocks after it overlap its values, and converting those blocks would change values
+// already checked.
+size_t Waveform::descriptorExtent() const {
+    const TemplateBlock* block = findBlock(*m_template, kDescriptor, BlockKind::Block);
+    size_t extent = 0;
+    for (const TemplateField& field : m_template->fieldsOf(*block)) {
+        extent = std::max(extent, static_cast<size_t>(field.offset) + valueWidth(field.type));
+    }
+    return extent;
 }
 
 // Every value the template places in an array item must lie inside the item.

@@ -52,6 +52,7 @@ private:
     bool isHighByteFirst() const;
     void descriptorToHostOrder();
     bool buildLocations(bool descriptorOnly);
+    size_t descriptorExtent() const;
     bool arraysFitTheirItems() const;
     bool segmentsAreWhole() const;
     void arraysToHostOrder();

@@ -27,15 +27,18 @@ struct PairCase {
     bool complete;
 };
 
+// firstPixels: what the pairs decode to; the pixels after them keep the bytes received there.
 const PairCase kPairCases[] = {
-    {"runs", {3, 7, 1, 9, 0, 1}, {7, 7, 7, 9, 0}, true},
-    {"oddLiteralSkipsItsPadding", {0, 5, 1, 2, 3, 4, 5, 0xEE, 2, 6, 0, 1}, {1, 2, 3, 4, 5, 6, 6, 0},
+    {"runs", {3, 7, 1, 9, 0, 1}, {7, 7, 7, 9}, true},
+    {"oddLiteralSkipsItsPadding",
+     {0, 5, 1, 2, 3, 4, 5, 0xEE, 2, 6, 0, 1},
+     {1, 2, 3, 4, 5, 6, 6},
      true},
-    {"evenLiteralHasNoPadding", {0, 4, 1, 2, 3, 4, 2, 6, 0, 1}, {1, 2, 3, 4, 6, 6, 0}, true},
-    {"endOfLineAddsNoPixels", {2, 5, 0, 0, 1, 8, 0, 1}, {5, 5, 8, 0}, true},
-    {"emptyPairAddsNoPixels", {1, 5, 0, 2, 1, 8, 0, 1}, {5, 8, 0}, true},
-    {"stopsAtEndOfBitmap", {1, 5, 0, 1, 4, 9}, {5, 0, 0}, true},
-    {"missingEndTagKeepsWhatWasDecoded", {2, 4, 3, 6}, {4, 4, 6, 6, 6, 0}, false},
+    {"evenLiteralHasNoPadding", {0, 4, 1, 2, 3, 4, 2, 6, 0, 1}, {1, 2, 3, 4, 6, 6}, true},
+    {"endOfLineAddsNoPixels", {2, 5, 0, 0, 1, 8, 0, 1}, {5, 5, 8}, true},
+    {"emptyPairAddsNoPixels", {1, 5, 0, 2, 1, 8, 0, 1}, {5, 8}, true},
+    {"stopsAtEndOfBitmap", {1, 5, 0, 1, 4, 9}, {5}, true},
+    {"missingEndTagKeepsWhatWasDecoded", {2, 4, 3, 6}, {4, 4, 6, 6, 6}, false},
 };
 
 class CompressedBmpPairs : public testing::TestWithParam<PairCase> {};
@@ -49,13 +52,14 @@ TEST_P(CompressedBmpPairs, DecodeAsTheFormatSays) {
     const std::vector<uint8_t>& decoded = images.captured();
     ASSERT_EQ(decoded.size(), BmpLayout::pixelStart(8) + 64);
     EXPECT_EQ(BmpLayout::compression(decoded), 0u);
-    const std::vector<uint8_t> pixels = TestBitmaps::pixelsOf(decoded);
-    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + c.firstPixels.size()),
-              c.firstPixels);
-    const std::vector<std::string> expected =
+    std::vector<uint8_t> expected = c.pairs;
+    expected.resize(64, 0);
+    std::copy(c.firstPixels.begin(), c.firstPixels.end(), expected.begin());
+    EXPECT_EQ(TestBitmaps::pixelsOf(decoded), expected);
+    const std::vector<std::string> messages =
         c.complete ? std::vector<std::string>{}
                    : std::vector<std::string>{text(StringId::CorruptedCompressedBmp)};
-    EXPECT_EQ(context.ui.messageTexts(), expected);
+    EXPECT_EQ(context.ui.messageTexts(), messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CompressedBmpPairs, testing::ValuesIn(kPairCases),
@@ -70,7 +74,8 @@ TEST(CompressedBmp, ShortOrUncompressedImagesAreLeftAlone) {
     EXPECT_EQ(images.DecodeCompressedBMP(), 0);
     EXPECT_EQ(images.captured(), small);
 
-    const std::vector<uint8_t> plain = TestBitmaps::make(32, 32, 8, 0, std::vector<uint8_t>(1024, 3));
+    const std::vector<uint8_t> plain =
+        TestBitmaps::make(32, 32, 8, 0, std::vector<uint8_t>(1024, 3));
     images.captured() = plain;
     EXPECT_EQ(images.DecodeCompressedBMP(), 1);
     EXPECT_EQ(images.captured(), plain);

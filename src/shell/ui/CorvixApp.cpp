@@ -20,6 +20,7 @@
 #include "shell/ui/SplashWindow.h"
 #include "shell/ui/StandardFolders.h"
 #include "shell/ui/WhatsNewDialog.h"
+#include "terminal/ui/CTerminalChildFrm.h"
 
 namespace corvix {
 
@@ -47,7 +48,8 @@ std::vector<DocumentType> documentTypes() {
         {135,
          "\nDisplay\nDisplay\nBitmap (*.bmp)\n.bmp\nCXDisplay.Document\nCXDisplay Document",
          {}},
-        {134, "\nTerminal\nTerminal\n\n\nCXTerminal.Document\nCXTerminal Document", {}},
+        {134, "\nTerminal\nTerminal\n\n\nCXTerminal.Document\nCXTerminal Document",
+         [] { return new CTerminalChildFrm; }},
         {144, "\nTrace List\nTraceList\n\n\nCXTraceList.Document\nCXTraceList Document", {}},
         {137, "\nPanel List\nPanelList\n\n\nCXPanelList.Document\nCXPanelList Document", {}},
         frontPanel(240, "KA"),
