@@ -103,6 +103,15 @@ constexpr Entry kStrings[] = {
     {StringId::UnsupportedCompressedBmp,
      "Corrupted compressed BMP image\nThe header does not describe an 8-bit picture of a "
      "sensible size"},
+    {StringId::AnnotationTooLarge,
+     "Text too large to fit in the display.\nDescrease the font size, or the text length !"},
+    {StringId::TooManyAnnotations, "Too many labels !\nMaximum allowed is %d"},
+    {StringId::AutoRefreshNote,
+     "Note that auto-refresh is not recommended when using an RS232 link to the Instrument, or "
+     "when the DSO is a member of the 57xx family."},
+    {StringId::DisplayFileWriteFailed, "Cannot write %s"},
+    {StringId::DisplayFileNotBitmap, "%s is not a screen picture the display window can show"},
+    {StringId::DisplayImageEmpty, "There is no screen picture yet: refresh the display first"},
 };
 
 }  // namespace

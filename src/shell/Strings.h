@@ -74,6 +74,13 @@ enum class StringId : int {
     ProgressCaption = 31806,
     ReadingDisplayImage = 31807,
     UnsupportedCompressedBmp = 31808,
+
+    AnnotationTooLarge = 32200,
+    TooManyAnnotations = 32201,
+    AutoRefreshNote = 32202,
+    DisplayFileWriteFailed = 32203,
+    DisplayFileNotBitmap = 32204,
+    DisplayImageEmpty = 32205,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

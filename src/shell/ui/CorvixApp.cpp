@@ -15,6 +15,7 @@
 #include "shell/Strings.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/DocumentTypeRegistry.h"
+#include "shell/ui/ProgramArt.h"
 #include "shell/ui/QtUserInterface.h"
 #include "shell/ui/SettingsProfile.h"
 #include "shell/ui/SplashWindow.h"
@@ -148,6 +149,7 @@ bool CorvixApp::start(const Options& options) {
         useDeviceFromCommandLine(*options.device);
     }
 
+    QApplication::setWindowIcon(ProgramArt::icon());
     m_recent.load(*m_profile);
     m_frame = std::make_unique<CMainFrame>();
     m_ui->setMainWindow(m_frame.get());

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "shell/ui/SplashWindow.h"
 
+#include "shell/ui/ProgramArt.h"
+
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 
 namespace corvix {
 
@@ -22,7 +21,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("SplashWindow");
-    setFixedSize(picture().size());
+    setFixedSize(ProgramArt::splash().size());
     if (QScreen* screen = QApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }
@@ -31,37 +30,9 @@ SplashWindow::SplashWindow(QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-QPixmap SplashWindow::picture() {
-    QPixmap pixmap(420, 220);
-    QPainter painter(&pixmap);
-    QLinearGradient background(0, 0, 0, pixmap.height());
-    background.setColorAt(0, QColor(16, 40, 72));
-    background.setColorAt(1, QColor(6, 14, 28));
-    painter.fillRect(pixmap.rect(), background);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 214, 64), 2));
-    QPainterPath trace;
-    for (int x = 0; x <= pixmap.width(); x += 2) {
-        double y = 150 + 28 * std::sin(x / 22.0) * std::exp(-x / 500.0);
-        if (x == 0) {
-            trace.moveTo(x, y);
-        } else {
-            trace.lineTo(x, y);
-        }
-    }
-    painter.drawPath(trace);
-    painter.setPen(Qt::white);
-    painter.setFont(QFont("Sans", 30, QFont::Bold));
-    painter.drawText(QRect(0, 30, pixmap.width(), 50), Qt::AlignCenter, "Corvix");
-    painter.setFont(QFont("Sans", 11));
-    painter.drawText(QRect(0, 80, pixmap.width(), 24), Qt::AlignCenter,
-                     "Version " CORVIX_VERSION " for Vireon oscilloscopes");
-    return pixmap;
-}
-
 void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture());
+    painter.drawPixmap(0, 0, ProgramArt::splash());
 }
 
 void SplashWindow::mousePressEvent(QMouseEvent*) {
