@@ -8,6 +8,7 @@
 #include "engine/SetupCommands.h"
 #include "engine/SystemCommands.h"
 #include "engine/Text.h"
+#include "engine/TraceImages.h"
 #include "engine/TransferCommands.h"
 
 namespace corvix::sim {
@@ -16,7 +17,7 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     : preset_(preset), instrument_(preset, seed) {
     SystemCommands::install(commands_);
     IdentificationCommands::install(commands_);
-    TransferCommands::install(commands_);
+    TransferCommands::install(commands_, TraceImages::source());
     SetupCommands::install(commands_);
     HardCopyCommands::install(commands_);
 }

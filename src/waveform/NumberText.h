@@ -6,8 +6,8 @@
 namespace corvix {
 
 // Number formatting that gives exactly the text of the C library's printf conversions, only
-// faster: the export writes millions of numbers, and std::to_chars with a precision is
-// specified to give printf's digits for the same precision.
+// faster: the export writes millions of numbers, and the C++ standard requires std::to_chars
+// with a precision to give printf's digits for the same precision.
 class NumberText {
 public:
     // Room that general() needs at most for a precision of up to kMaxPrecision.

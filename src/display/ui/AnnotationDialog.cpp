@@ -62,7 +62,8 @@ QFont fontOf(const QString& face, int height, int weight, bool italic) {
 }
 
 void paintSwatch(QLabel* swatch, const QColor& colour) {
-    swatch->setStyleSheet(QString("background-color: %1; border: 1px solid gray;").arg(colour.name()));
+    swatch->setStyleSheet(
+        QString("background-color: %1; border: 1px solid gray;").arg(colour.name()));
 }
 
 }  // namespace
@@ -70,13 +71,15 @@ void paintSwatch(QLabel* swatch, const QColor& colour) {
 CAnnotationLabel::Content AnnotationDialog::loadDefaults() {
     const Profile& settings = profile();
     CAnnotationLabel::Content content;
-    content.background =
-        fromColourRef(static_cast<uint32_t>(settings.getInt(kSection, "BackColor", static_cast<int>(defaultBack()))));
-    content.textColour = fromColourRef(static_cast<uint32_t>(settings.getInt(kSection, "TextColor", 0)));
-    content.font = fontOf(QString::fromStdString(settings.getString(kSection, "FontName", kDefaultFace)),
-                          settings.getInt(kSection, "FontHeight", kDefaultHeight),
-                          settings.getInt(kSection, "FontWeight", kNormalWeight),
-                          settings.getInt(kSection, "FontItalic", 0) != 0);
+    content.background = fromColourRef(static_cast<uint32_t>(
+        settings.getInt(kSection, "BackColor", static_cast<int>(defaultBack()))));
+    content.textColour =
+        fromColourRef(static_cast<uint32_t>(settings.getInt(kSection, "TextColor", 0)));
+    content.font =
+        fontOf(QString::fromStdString(settings.getString(kSection, "FontName", kDefaultFace)),
+               settings.getInt(kSection, "FontHeight", kDefaultHeight),
+               settings.getInt(kSection, "FontWeight", kNormalWeight),
+               settings.getInt(kSection, "FontItalic", 0) != 0);
     return content;
 }
 
@@ -113,8 +116,10 @@ AnnotationDialog::AnnotationDialog(const CAnnotationLabel::Content& content, QSi
     auto* backButton = new QPushButton("&Background Color", this);
     auto* defaultsButton = new QPushButton("Defaults", this);
     connect(fontButton, &QPushButton::clicked, this, &AnnotationDialog::chooseFont);
-    connect(textButton, &QPushButton::clicked, this, [this] { chooseColour(m_content.textColour); });
-    connect(backButton, &QPushButton::clicked, this, [this] { chooseColour(m_content.background); });
+    connect(textButton, &QPushButton::clicked, this,
+            [this] { chooseColour(m_content.textColour); });
+    connect(backButton, &QPushButton::clicked, this,
+            [this] { chooseColour(m_content.background); });
     connect(defaultsButton, &QPushButton::clicked, this, &AnnotationDialog::restoreDefaults);
 
     auto* choices = new QGridLayout;
@@ -166,7 +171,8 @@ void AnnotationDialog::chooseFont() {
     if (!chosen) {
         return;
     }
-    const int pixels = font.pointSize() > 0 ? font.pointSize() * screenDpi() / 72 : font.pixelSize();
+    const int pixels =
+        font.pointSize() > 0 ? font.pointSize() * screenDpi() / 72 : font.pixelSize();
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);

@@ -129,7 +129,8 @@ void CAnnotationLabel::mouseMoveEvent(QMouseEvent* event) {
         {wanted.x(), wanted.y(), width(), height()}, area.width(), area.height());
     move(placed.x, placed.y);
     if (m_imageSize.width() > 0 && area.width() > 0 && area.height() > 0) {
-        m_imageArea.x = AnnotationGeometry::viewToImage(placed.x, area.width(), m_imageSize.width());
+        m_imageArea.x =
+            AnnotationGeometry::viewToImage(placed.x, area.width(), m_imageSize.width());
         m_imageArea.y =
             AnnotationGeometry::viewToImage(placed.y, area.height(), m_imageSize.height());
     }

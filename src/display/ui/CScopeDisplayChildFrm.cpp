@@ -20,10 +20,10 @@
 
 #include "comm/DeviceLink.h"
 #include "display/BmpLayout.h"
+#include "display/ui/AutoRefreshDialog.h"
 #include "display/ui/CScopeDisplayDoc.h"
 #include "display/ui/CScopeDisplayView.h"
 #include "display/ui/DisplayBitmap.h"
-#include "display/ui/AutoRefreshDialog.h"
 #include "shell/AppContext.h"
 #include "shell/AppFlags.h"
 #include "shell/Strings.h"
@@ -66,7 +66,10 @@ struct CScopeDisplayChildFrm::Command {
 const std::vector<CScopeDisplayChildFrm::Command>& CScopeDisplayChildFrm::commands() {
     using F = CScopeDisplayChildFrm;
     static const std::vector<Command> table = {
-        {kRefresh, "&Refresh Image", {QKeySequence(Qt::Key_F5), QKeySequence("Alt+E")}, &F::refresh},
+        {kRefresh,
+         "&Refresh Image",
+         {QKeySequence(Qt::Key_F5), QKeySequence("Alt+E")},
+         &F::refresh},
         {kAutoRefresh, "&Auto-Refresh", {}, &F::toggleAutoRefresh},
         {kCopy,
          "&Copy to Clipboard",
@@ -355,8 +358,8 @@ void CScopeDisplayChildFrm::annotate() {
 
 void CScopeDisplayChildFrm::saveAs() {
     withoutAutoRefresh([this] {
-        const QString path = QFileDialog::getSaveFileName(this, "Save As", frameTitle().section(' ', 0, 0) + ".bmp",
-                                                          kBitmapFilter);
+        const QString path = QFileDialog::getSaveFileName(
+            this, "Save As", frameTitle().section(' ', 0, 0) + ".bmp", kBitmapFilter);
         if (path.isEmpty()) {
             return;
         }
@@ -372,8 +375,9 @@ void CScopeDisplayChildFrm::saveAs() {
                           static_cast<qint64>(bitmap.size());
         }
         if (!written) {
-            ui().showMessage(formatText(text(StringId::DisplayFileWriteFailed), path.toStdString().c_str()),
-                             MessageIcon::Warning);
+            ui().showMessage(
+                formatText(text(StringId::DisplayFileWriteFailed), path.toStdString().c_str()),
+                MessageIcon::Warning);
             return;
         }
         if (CorvixApp* app = CorvixApp::instance()) {
@@ -410,8 +414,7 @@ void CScopeDisplayChildFrm::printPreview() {
     appFlags().autoRefreshRunning = false;
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            &CScopeDisplayChildFrm::paintPage);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &CScopeDisplayChildFrm::paintPage);
     dialog.exec();
 }
 

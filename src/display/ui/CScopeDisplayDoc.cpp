@@ -44,8 +44,9 @@ bool CScopeDisplayDoc::openBitmapFile(const QString& path) {
     candidate.ExpandMonochromeImage();
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M' ||
         DisplayBitmap::toImage(candidate.displayed()).isNull()) {
-        ui().showMessage(formatText(text(StringId::DisplayFileNotBitmap), path.toStdString().c_str()),
-                         MessageIcon::Warning);
+        ui().showMessage(
+            formatText(text(StringId::DisplayFileNotBitmap), path.toStdString().c_str()),
+            MessageIcon::Warning);
         return false;
     }
     m_images = std::move(candidate);

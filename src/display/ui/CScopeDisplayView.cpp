@@ -143,8 +143,8 @@ bool CScopeDisplayView::sendPointer(const char* what, QPointF position) {
     if (!link || link->ident.modelFamily != kFamilyNewer || width() <= 0 || height() <= 0) {
         return false;
     }
-    link->WriteString(formatText("$$SY_XY %s,%f,%f", what, position.x() / width(),
-                                 position.y() / height()));
+    link->WriteString(
+        formatText("$$SY_XY %s,%f,%f", what, position.x() / width(), position.y() / height()));
     return true;
 }
 
@@ -157,11 +157,11 @@ void CScopeDisplayView::mousePressEvent(QMouseEvent* event) {
     if (sendPointer("LBUTTONDOWN", event->position()) || width() <= 0 || height() <= 0) {
         return;
     }
-    const int key = SoftKeyMap::softKeyAt(event->position().x() / width(),
-                                          event->position().y() / height());
+    const int key =
+        SoftKeyMap::softKeyAt(event->position().x() / width(), event->position().y() / height());
     CorvixApp* app = CorvixApp::instance();
     if (key != SoftKeyMap::kNoKey && app && app->mainFrame()) {
-        app->mainFrame()->postPrivateMessage(key, 1);
+        app->mainFrame()->sendPrivateMessage(key, 1);
     }
 }
 

@@ -165,6 +165,10 @@ QString CMainFrame::deviceDescription() const {
     return m_devicePane->text();
 }
 
+void CMainFrame::sendPrivateMessage(int index, int value) {
+    emit privateMessage(index, value);
+}
+
 void CMainFrame::updateWidgets() {
     bool hasWindows = !m_mdi->subWindowList().isEmpty();
     for (int id : {cmd::kCascade, cmd::kTile, cmd::kCloseAll}) {

@@ -41,6 +41,10 @@ public:
 
     // Sets enabled and checked states of the commands in one place.
     void updateWidgets();
+    // Sends privateMessage to every window that listens, before the next input event is
+    // handled (a soft key pressed on the picture reaches the front panel before the release
+    // refreshes the picture).
+    void sendPrivateMessage(int index, int value);
 
 private:
     void createMenus();

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "comm/ui/ScopeSelectorDialog.h"
+#include "display/ui/CScopeDisplayChildFrm.h"
 #include "shell/AppContext.h"
 #include "shell/AppFlags.h"
 #include "shell/CommandRules.h"
@@ -46,9 +47,8 @@ std::vector<DocumentType> documentTypes() {
     };
     return {
         {133, "\nCorvix\nCorvix\n\n\nCorvix.Document\nCorvix Document", {}},
-        {135,
-         "\nDisplay\nDisplay\nBitmap (*.bmp)\n.bmp\nCXDisplay.Document\nCXDisplay Document",
-         {}},
+        {135, "\nDisplay\nDisplay\nBitmap (*.bmp)\n.bmp\nCXDisplay.Document\nCXDisplay Document",
+         &CScopeDisplayChildFrm::create},
         {134, "\nTerminal\nTerminal\n\n\nCXTerminal.Document\nCXTerminal Document",
          [] { return new CTerminalChildFrm; }},
         {144, "\nTrace List\nTraceList\n\n\nCXTraceList.Document\nCXTraceList Document", {}},
@@ -191,6 +191,7 @@ void CorvixApp::registerDocumentTypes() {
     for (DocumentType& type : documentTypes()) {
         m_documents->registerType(std::move(type));
     }
+    setFileOpener("bmp", &CScopeDisplayChildFrm::openBitmap);
 }
 
 void CorvixApp::connectCommands() {

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "comm/DeviceLink.h"
+#include "display/SoftKeyMap.h"
+#include "display/ui/AnnotationDialog.h"
+#include "display/ui/AutoRefreshDialog.h"
+#include "display/ui/CAnnotationLabel.h"
+#include "display/ui/CScopeDisplayChildFrm.h"
+#include "display/ui/CScopeDisplayDoc.h"
+#include "display/ui/CScopeDisplayView.h"
+#include "shell/MainCommands.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CorvixApp.h"
+#include "shell/ui/SettingsProfile.h"
+#include "support/NetworkInstrument.h"
+#include "support/TestContext.h"
+
+namespace corvix {
+
+namespace {
+
+// Where the middle of soft key k's label is on the picture, as fractions.
+QPointF softKeyCentre(int key) {
+    return {0.9, (key + 0.5) / 8.56898 + 0.05521};
+}
+
+QPoint at(const QWidget* widget, QPointF fraction) {
+    return {static_cast<int>(fraction.x() * widget->width()),
+            static_cast<int>(fraction.y() * widget->height())};
+}
+
+// Runs answer on the next modal dialog of type Dialog once it is shown.
+template <typename Dialog>
+void whenShown(std::function<void(Dialog*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) {
+                answer(dialog);
+                return;
+            }
+        }
+        whenShown<Dialog>(answer);
+    });
+}
+
+}  // namespace
+
+class DisplayUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_folder = std::make_unique<test::TempFolder>();
+        m_profile =
+            std::make_unique<SettingsProfile>(QString::fromStdString(m_folder->file("Corvix.ini")));
+        m_profile->setInt("General", "WhatsNew", 200);
+    }
+
+    void cleanup() {
+        m_profile.reset();
+        m_folder.reset();
+    }
+
+    void aSoftKeyClickChangesTheNextPicture() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(m_profile.get());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        QCOMPARE(display->frameTitle(), QString("Display"));
+        QCOMPARE(display->view()->picture().size(), QSize(640, 480));
+        const QImage before = display->view()->picture();
+
+        // The front panel's part: the soft key index goes out as its front-panel code.
+        std::vector<int> keys;
+        connect(app.mainFrame(), &CMainFrame::privateMessage, this,
+                [&app, &keys](int index, int value) {
+                    keys.push_back(index);
+                    app.devices().GetActiveDevice().WriteString("$$SY_FP " + std::to_string(index) +
+                                                                "," + std::to_string(value));
+                });
+        CScopeDisplayView* view = display->view();
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(view, {0.5, 0.5}));
+        QVERIFY(keys.empty());
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(view, softKeyCentre(2)));
+        QCOMPARE(keys, std::vector<int>{2});
+        QVERIFY(view->picture() != before);
+    }
+
+    void aClickOnTheNewerInstrumentGoesOutAsPointerEvents() {
+        test::NetworkInstrument instrument("nova");
+        CorvixApp app(m_profile.get());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        QCOMPARE(display->view()->picture().size(), QSize(800, 600));
+        const QImage before = display->view()->picture();
+        CScopeDisplayView* view = display->view();
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(view, softKeyCentre(4)));
+        QCOMPARE(instrument.engine.snapshot().pointerEvents.size(), size_t{2});
+        QVERIFY(instrument.engine.snapshot().pointerEvents[0].rfind("LBUTTONDOWN,0.", 0) == 0);
+        QVERIFY(view->picture() != before);
+        // The white background is not offered for these instruments.
+        display->updateCommandStates();
+        QVERIFY(!display->action(CScopeDisplayChildFrm::kWhiteBackground)->isEnabled());
+    }
+
+    void autoRefreshRunsInOneWindowAtATime() {
+        test::NetworkInstrument instrument;
+        m_profile->setInt("Display", "AllowMultipleWindows", 1);
+        CorvixApp app(m_profile.get());
+        CScopeDisplayChildFrm* first = openOn(app, instrument);
+        QVERIFY(first);
+        QCOMPARE(first->frameTitle(), QString("Display1"));
+        startAutoRefresh(first);
+        QCOMPARE(first->frameTitle(), QString("Display1 (Auto-Refresh)"));
+        QSignalSpy ticks(first->view(), &CScopeDisplayView::refreshed);
+        QVERIFY(ticks.wait(5000));
+
+        app.mainFrame()->action(cmd::kNewDisplay)->trigger();
+        auto* second = qobject_cast<CScopeDisplayChildFrm*>(
+            app.mainFrame()->mdiArea()->activeSubWindow()->widget());
+        QVERIFY(second && second != first);
+        startAutoRefresh(second);
+        QCOMPARE(first->frameTitle(), QString("Display1"));
+        QCOMPARE(first->view()->autoRefreshIntervalMs(), 0);
+        QCOMPARE(second->view()->autoRefreshIntervalMs(), 500);
+
+        second->action(CScopeDisplayChildFrm::kAutoRefresh)->trigger();
+        QCOMPARE(second->frameTitle(), QString("Display2"));
+        QCOMPARE(second->view()->autoRefreshIntervalMs(), 0);
+    }
+
+    void whiteBackgroundAndCopyWorkOnTheDisplayedPicture() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(m_profile.get());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        display->action(CScopeDisplayChildFrm::kWhiteBackground)->trigger();
+        QCOMPARE(QColor(display->view()->picture().color(0)), QColor(Qt::white));
+        QCOMPARE(m_profile->getInt("Display", "InvertImage", 0), 1);
+        display->updateCommandStates();
+        QVERIFY(display->action(CScopeDisplayChildFrm::kWhiteBackground)->isChecked());
+
+        display->action(CScopeDisplayChildFrm::kCopy)->trigger();
+        const QImage copied = QApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(640, 480));
+        QCOMPARE(copied.pixel(0, 0), display->view()->picture().pixel(0, 0));
+    }
+
+    void aLabelIsBurnedIntoTheCopyAndStaysInsideTheView() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(m_profile.get());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        CScopeDisplayView* view = display->view();
+        whenShown<AnnotationDialog>([](AnnotationDialog* dialog) {
+            dialog->textField()->setPlainText("first\nsecond\nthird");
+            dialog->accept();
+        });
+        display->action(CScopeDisplayChildFrm::kAnnotate)->trigger();
+        QCOMPARE(view->labels().size(), size_t{1});
+        CAnnotationLabel* label = view->labels().front();
+        QFontMetrics metrics(label->content().font);
+        QCOMPARE(label->imageArea().height, 3 * metrics.height() + 2);
+
+        const std::vector<uint8_t> burned = view->withLabelsBurnedIn();
+        QVERIFY(burned != display->document().images().displayed());
+        QCOMPARE(burned.size(), display->document().images().displayed().size());
+
+        // Dragged past the right edge, the label stops with its right edge on the view's.
+        const QPoint grip(2, 2);
+        QTest::mousePress(label, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(view->width(), 0)),
+                         label->mapToGlobal(QPointF(grip + QPoint(view->width(), 0))), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(label, &move);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, grip);
+        QCOMPARE(label->geometry().right() + 1, view->width());
+
+        // The image position keeps it over the same place when the view shrinks.
+        const PixelRect kept = label->imageArea();
+        view->resize(view->width() / 2, view->height());
+        QCOMPARE(label->imageArea().x, kept.x);
+        QVERIFY(label->x() < view->width());
+    }
+
+    void aSavedBitmapOpensInADisplayWindow() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(m_profile.get());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        const std::vector<uint8_t>& shown = display->document().images().displayed();
+        const QString path = QString::fromStdString(m_folder->file("screen.bmp"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(shown.data()), static_cast<qint64>(shown.size()));
+        file.close();
+
+        QVERIFY(app.openFile(path));
+        auto* opened = qobject_cast<CScopeDisplayChildFrm*>(
+            app.mainFrame()->mdiArea()->activeSubWindow()->widget());
+        QVERIFY(opened && opened != display);
+        QCOMPARE(opened->view()->picture(), display->view()->picture());
+    }
+
+private:
+    static CScopeDisplayChildFrm* openOn(CorvixApp& app,
+                                         const test::NetworkInstrument& instrument) {
+        CorvixApp::Options options =
+            CorvixApp::parseCommandLine({"corvix", "--nosplash", "--device",
+                                         QString::fromStdString("net:" + instrument.address())});
+        options.firstRunCheck = false;
+        if (!app.start(options)) {
+            return nullptr;
+        }
+        app.mainFrame()->show();
+        app.mainFrame()->activateWindow();
+        if (!QTest::qWaitForWindowActive(app.mainFrame())) {
+            return nullptr;
+        }
+        app.mainFrame()->action(cmd::kNewDisplay)->trigger();
+        QMdiSubWindow* window = app.mainFrame()->mdiArea()->activeSubWindow();
+        return window ? qobject_cast<CScopeDisplayChildFrm*>(window->widget()) : nullptr;
+    }
+
+    static void startAutoRefresh(CScopeDisplayChildFrm* display) {
+        whenShown<AutoRefreshDialog>([](AutoRefreshDialog* dialog) {
+            dialog->setIntervalMs(500);
+            dialog->accept();
+        });
+        display->action(CScopeDisplayChildFrm::kAutoRefresh)->trigger();
+    }
+
+    std::unique_ptr<test::TempFolder> m_folder;
+    std::unique_ptr<SettingsProfile> m_profile;
+};
+
+}  // namespace corvix
+
+QTEST_MAIN(corvix::DisplayUiTest)
+#include "DisplayUiTest.moc"
