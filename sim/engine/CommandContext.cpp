@@ -8,9 +8,9 @@
 
 namespace corvix::sim {
 
-CommandContext::CommandContext(const Command& command, const CommandSpec& spec,
+CommandContext::CommandContext(const Command& command, const CommandSpec& entry,
                                Instrument& instrument, Port port, std::vector<std::string>& replies)
-    : command_(command), spec_(spec), instrument_(instrument), port_(port), replies_(replies) {}
+    : command_(command), entry_(entry), instrument_(instrument), port_(port), replies_(replies) {}
 
 std::vector<std::string> CommandContext::fields() const {
     return Text::fields(command_.arguments);
@@ -45,7 +45,7 @@ void CommandContext::executionError(ExecutionError error) {
 
 std::string CommandContext::header() const {
     const std::string& name =
-        instrument_.headerMode == HeaderMode::Long ? spec_.longName : spec_.shortName;
+        instrument_.headerMode == HeaderMode::Long ? entry_.longName : entry_.shortName;
     return command_.prefix.empty() ? name : command_.prefix + ":" + name;
 }
 

@@ -16,7 +16,7 @@ namespace corvix::sim {
 // What a command handler sees: the command, the instrument, and the ways to answer.
 class CommandContext {
 public:
-    CommandContext(const Command& command, const CommandSpec& spec, Instrument& instrument,
+    CommandContext(const Command& command, const CommandSpec& entry, Instrument& instrument,
                    Port port, std::vector<std::string>& replies);
 
     const Command& command() const { return command_; }
@@ -40,7 +40,7 @@ private:
     void append(std::string_view unit);
 
     const Command& command_;
-    const CommandSpec& spec_;
+    const CommandSpec& entry_;
     Instrument& instrument_;
     Port port_;
     std::vector<std::string>& replies_;

@@ -5,11 +5,11 @@
 
 namespace corvix::sim {
 
-void CommandTable::add(CommandSpec spec) {
-    spec.shortName = Text::upper(spec.shortName);
-    spec.longName = Text::upper(spec.longName.empty() ? spec.shortName : spec.longName);
-    specs_.push_back(std::move(spec));
-    const CommandSpec* entry = &specs_.back();
+void CommandTable::add(CommandSpec command) {
+    command.shortName = Text::upper(command.shortName);
+    command.longName = Text::upper(command.longName.empty() ? command.shortName : command.longName);
+    entries_.push_back(std::move(command));
+    const CommandSpec* entry = &entries_.back();
     byName_[entry->shortName] = entry;
     byName_[entry->longName] = entry;
 }

@@ -29,11 +29,11 @@ struct CommandSpec {
 class CommandTable {
 public:
     // A command of the same name is replaced.
-    void add(CommandSpec spec);
+    void add(CommandSpec entry);
     const CommandSpec* find(std::string_view header) const;
 
 private:
-    std::deque<CommandSpec> specs_;  // a deque keeps the entries in place as it grows
+    std::deque<CommandSpec> entries_;  // a deque keeps the entries in place as it grows
     std::map<std::string, const CommandSpec*, std::less<>> byName_;
 };
 

@@ -50,22 +50,22 @@ std::string Engine::execute(std::string_view message, Port port) {
 }
 
 void Engine::dispatch(const Command& command, Port port, std::vector<std::string>& replies) {
-    const CommandSpec* spec = commands_.find(command.header);
-    if (spec == nullptr || !preset_.has(spec->requiredFeatures)) {
+    const CommandSpec* entry = commands_.find(command.header);
+    if (entry == nullptr || !preset_.has(entry->requiredFeatures)) {
         return instrument_.recordCommandError(CommandError::UnknownHeader);
     }
     const bool formAllowed =
-        spec->form == CommandForm::Both || (spec->form == CommandForm::Query) == command.query;
+        entry->form == CommandForm::Both || (entry->form == CommandForm::Query) == command.query;
     if (!formAllowed) {
         return instrument_.recordCommandError(CommandError::IllegalHeader);
     }
-    CommandContext context(command, *spec, instrument_, port, replies);
-    spec->handler(context);
+    CommandContext context(command, *entry, instrument_, port, replies);
+    entry->handler(context);
 }
 
-void Engine::addCommand(CommandSpec spec) {
+void Engine::addCommand(CommandSpec entry) {
     std::lock_guard lock(mutex_);
-    commands_.add(std::move(spec));
+    commands_.add(std::move(entry));
 }
 
 void Engine::recordCommandError(CommandError error) {

@@ -37,7 +37,7 @@ public:
     std::string execute(std::string_view message, Port port);
 
     // Adds or replaces a command; later command groups install themselves this way.
-    void addCommand(CommandSpec spec);
+    void addCommand(CommandSpec entry);
 
     // Something below the command level went wrong (a message too long, garbage on a line).
     void recordCommandError(CommandError error);

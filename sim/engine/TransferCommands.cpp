@@ -367,8 +367,8 @@ std::vector<CommandSpec> TransferCommands::commands(WaveformSource source) {
 }
 
 void TransferCommands::install(CommandTable& table, WaveformSource source) {
-    for (CommandSpec& spec : commands(std::move(source))) {
-        table.add(std::move(spec));
+    for (CommandSpec& entry : commands(std::move(source))) {
+        table.add(std::move(entry));
     }
 }
 

@@ -3,8 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
+#include "cli/CliTraceCommands.h"
+#include "cli/ScreenshotFile.h"
 #include "comm/DeviceLink.h"
+#include "display/ScreenCapture.h"
+#include "display/ScreenImages.h"
 #include "shell/Profile.h"
 #include "shell/Strings.h"
 #include "terminal/MacroTable.h"
@@ -60,6 +65,9 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
          &CliCommands::devicesCommand},
         {"terminal", 0, 1, "terminal [--hex]", &CliCommands::terminal},
         {"macro", 1, 1, "macro N", &CliCommands::macro},
+        {"trace", 1, 16, CliTraceCommands::kTraceUsage, &CliCommands::trace},
+        {"convert", 2, 8, CliTraceCommands::kConvertUsage, &CliCommands::convert},
+        {"screenshot", 0, 3, "screenshot [FILE|-] [--white] [--bw]", &CliCommands::screenshot},
     };
     return table;
 }
@@ -251,6 +259,14 @@ int CliCommands::macro(const std::vector<std::string>& arguments) {
     return kOk;
 }
 
+int CliCommands::trace(const std::vector<std::string>& arguments) {
+    return CliTraceCommands(m_out, m_err, [this] { return device(); }).trace(arguments);
+}
+
+int CliCommands::convert(const std::vector<std::string>& arguments) {
+    return CliTraceCommands(m_out, m_err, [this] { return device(); }).convert(arguments);
+}
+
 int CliCommands::listDevices() {
     int active = m_devices.activeIndex();
     for (int i = 0; i < m_devices.size(); ++i) {
@@ -330,6 +346,51 @@ int CliCommands::devicesCommand(const std::vector<std::string>& arguments) {
     }
     m_devices.save(m_profile);
     return listDevices();
+}
+
+int CliCommands::screenshot(const std::vector<std::string>& arguments) {
+    std::string path;
+    ScreenImages images;
+    for (const std::string& argument : arguments) {
+        if (argument == "--white") {
+            images.setInvertImage(true);
+        } else if (argument == "--bw") {
+            images.setInvertImage(true);
+            images.setBlackAndWhite(true);
+        } else if (path.empty() && (argument == "-" || argument.rfind("--", 0) != 0)) {
+            path = argument;
+        } else {
+            return usage("screenshot: unexpected '" + argument + "'");
+        }
+    }
+    DeviceLink* link = device();
+    if (!link) {
+        return kFailed;
+    }
+    // The capture works on the active device of a list: --device gets a list of its own.
+    DeviceRegistry own;
+    DeviceRegistry& devices = m_ownLink ? own : m_devices;
+    if (m_ownLink) {
+        own.setActiveIndex(own.add(std::move(m_ownLink)));
+    }
+    ScreenCaptureHost host;
+    ScreenCapture(devices, images, host).ReadNewImage(false);
+    if (images.displayed().empty()) {
+        return failed("no screen picture received from " +
+                      devices.GetActiveDevice().GetAddressString());
+    }
+    if (path.empty()) {
+        path = ScreenshotFile::defaultName(devices.GetActiveDevice().GetAddressString(),
+                                           std::time(nullptr));
+    }
+    std::string error;
+    if (!ScreenshotFile::write(images.displayed(), path, m_out, error)) {
+        return failed(error);
+    }
+    if (path != "-") {
+        m_out << path << "\n";
+    }
+    return kOk;
 }
 
 }  // namespace corvix

@@ -61,6 +61,9 @@ private:
     int devicesCommand(const std::vector<std::string>& arguments);
     int terminal(const std::vector<std::string>& arguments);
     int macro(const std::vector<std::string>& arguments);
+    int trace(const std::vector<std::string>& arguments);
+    int convert(const std::vector<std::string>& arguments);
+    int screenshot(const std::vector<std::string>& arguments);
     int listDevices();
     int deviceIndex(const std::string& text, int& index);
 

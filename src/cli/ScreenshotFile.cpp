@@ -17,14 +17,16 @@ namespace {
 constexpr const char* kStandardOutput = "-";
 
 bool isBitmapName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).suffix().compare("bmp", Qt::CaseInsensitive) == 0;
+    return QFileInfo(QString::fromStdString(path)).suffix().compare("bmp", Qt::CaseInsensitive) ==
+           0;
 }
 
 }  // namespace
 
 std::string ScreenshotFile::hostOf(const std::string& address) {
     const size_t colon = address.rfind(':');
-    std::string host = colon == std::string::npos || colon == 0 ? address : address.substr(0, colon);
+    std::string host =
+        colon == std::string::npos || colon == 0 ? address : address.substr(0, colon);
     for (char& c : host) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') {
             c = '-';

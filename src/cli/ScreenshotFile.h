@@ -21,8 +21,8 @@ public:
     // "127.0.0.1:1861").
     static std::string hostOf(const std::string& address);
     // Writes bitmap to path (or out for "-"); false with the reason in error.
-    static bool write(const std::vector<uint8_t>& bitmap, const std::string& path, std::ostream& out,
-                      std::string& error);
+    static bool write(const std::vector<uint8_t>& bitmap, const std::string& path,
+                      std::ostream& out, std::string& error);
 };
 
 }  // namespace corvix

@@ -82,8 +82,8 @@ struct TestImages {
 class NetworkTransferTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (sim::CommandSpec& spec : sim::TransferCommands::commands(images.source())) {
-            instrument.engine.addCommand(std::move(spec));
+        for (sim::CommandSpec& entry : sim::TransferCommands::commands(images.source())) {
+            instrument.engine.addCommand(std::move(entry));
         }
         link.ident.modelFamily = kFamilyClassic;
         link.SetTimeout(5.0f);
@@ -233,8 +233,8 @@ TEST_F(NetworkTransferTest, AFirmwareImageIsFlashedWithItsChecksum) {
 class SerialTransferTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (sim::CommandSpec& spec : sim::TransferCommands::commands(images.source())) {
-            engine.addCommand(std::move(spec));
+        for (sim::CommandSpec& entry : sim::TransferCommands::commands(images.source())) {
+            engine.addCommand(std::move(entry));
         }
         server.start();
         link = std::make_unique<SerialLink>(server.devicePath(), "");

@@ -213,6 +213,30 @@ private slots:
         QCOMPARE(opened->view()->picture(), display->view()->picture());
     }
 
+    void aCaptureReportsItsSectionsToTheMonitoringComponent() {
+        test::NetworkInstrument instrument;
+        test::TestContext context;
+        test::TempFolder folder;
+        const QString log = QString::fromStdString(folder.file("monitor.log"));
+        qputenv("CORVIX_TEST_MONITOR_LOG", log.toUtf8());
+        qputenv("CORVIX_PLUGIN_PATH", TEST_PLUGIN_DIR);
+        DeviceRegistry devices;
+        devices.setActiveIndex(
+            devices.add(DeviceRegistry::createLink(6, instrument.address(), "")));
+        {
+            CScopeDisplayDoc document(devices);
+            QVERIFY(document.ReadNewImage(false));
+            QVERIFY(!document.images().displayed().empty());
+        }
+        qunsetenv("CORVIX_PLUGIN_PATH");
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString(file.readAll()).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"register ::CScopeDisplayDoc::ReadNewImage", "report 7 2 0",
+                              "register ::CScopeDisplayDoc::ReadNewImage:DecodeCompressedBMP",
+                              "report 7 2 0", "report 7 3 0", "report 7 3 0"}));
+    }
+
 private:
     static CScopeDisplayChildFrm* openOn(CorvixApp& app,
                                          const test::NetworkInstrument& instrument) {

@@ -116,7 +116,6 @@ void CAnnotationLabel::mousePressEvent(QMouseEvent* event) {
     emit pressed(this);
     m_dragging = true;
     m_dragOffset = event->position().toPoint();
-    grabMouse();
 }
 
 void CAnnotationLabel::mouseMoveEvent(QMouseEvent* event) {
@@ -141,7 +140,6 @@ void CAnnotationLabel::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_dragging = false;
-    releaseMouse();
     bringToTop();
     emit pressed(this);
 }

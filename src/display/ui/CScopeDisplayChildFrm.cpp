@@ -324,6 +324,12 @@ void CScopeDisplayChildFrm::autoSizeFull() {
     }
     QWidget* frame = parentWidget() ? parentWidget() : this;
     frame->resize(frame->size() + (image - m_view->size()));
+    // A window grown past the edge of the program's area comes back in as far as it can.
+    if (QWidget* area = frame->parentWidget(); area && frame != this) {
+        const QRect room = area->contentsRect();
+        frame->move(std::max(0, std::min(frame->x(), room.width() - frame->width())),
+                    std::max(0, std::min(frame->y(), room.height() - frame->height())));
+    }
 }
 
 void CScopeDisplayChildFrm::toggleWhiteBackground() {

@@ -23,6 +23,9 @@
 #include "shell/ui/StandardFolders.h"
 #include "shell/ui/WhatsNewDialog.h"
 #include "terminal/ui/CTerminalChildFrm.h"
+#include "waveform/ui/BatchConversionDialog.h"
+#include "waveform/ui/CTraceListView.h"
+#include "waveform/ui/ConvertWaveformDialog.h"
 
 namespace corvix {
 
@@ -51,7 +54,8 @@ std::vector<DocumentType> documentTypes() {
          &CScopeDisplayChildFrm::create},
         {134, "\nTerminal\nTerminal\n\n\nCXTerminal.Document\nCXTerminal Document",
          [] { return new CTerminalChildFrm; }},
-        {144, "\nTrace List\nTraceList\n\n\nCXTraceList.Document\nCXTraceList Document", {}},
+        {144, "\nTrace List\nTraceList\n\n\nCXTraceList.Document\nCXTraceList Document",
+         &CTraceListView::create},
         {137, "\nPanel List\nPanelList\n\n\nCXPanelList.Document\nCXPanelList Document", {}},
         frontPanel(240, "KA"),
         frontPanel(264, "KF"),
@@ -201,6 +205,10 @@ void CorvixApp::connectCommands() {
         }
     }
     m_frame->setHandler(cmd::kScopeFinder, [this] { openScopeFinder(); });
+    m_frame->setHandler(cmd::kConvertWaveform,
+                        [this] { ConvertWaveformDialog::run(m_frame.get()); });
+    m_frame->setHandler(cmd::kBatchConversion,
+                        [this] { BatchConversionDialog::run(m_frame.get()); });
     m_frame->setHandler(cmd::kSetClock, [this] { ScopeClock::set(m_devices.GetActiveDevice()); });
     for (int id : {cmd::kSetClock, cmd::kFirmwareFromFile, cmd::kFirmwareWizard,
                    cmd::kNewMassStorage, cmd::kNewFrontPanel}) {

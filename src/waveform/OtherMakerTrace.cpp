@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#include "waveform/OtherMakerTrace.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "comm/CommandFormat.h"
+#include "comm/DeviceLink.h"
+#include "shell/AppContext.h"
+#include "shell/Strings.h"
+#include "shell/UserInterface.h"
+#include "waveform/TextFileWriter.h"
+
+namespace corvix {
+
+namespace {
+
+constexpr int kPreambleCapacity = 1024;
+constexpr size_t kLineRoom = 96;
+
+}  // namespace
+
+std::optional<OtherMakerPreamble> OtherMakerPreamble::parse(const std::string& reply) {
+    OtherMakerPreamble preamble;
+    if (std::sscanf(reply.c_str(), "%e;%e;%e;%d", &preamble.yOffset, &preamble.yMultiplier,
+                    &preamble.xIncrement, &preamble.pointOffset) != 4) {
+        return std::nullopt;
+    }
+    return preamble;
+}
+
+std::optional<OtherMakerPreamble> OtherMakerPreamble::query(DeviceLink& link,
+                                                            const std::string& trace) {
+    if (!link.WriteString(formatCommand("WFMPRE:%s:YOFF?;YMULT?;XINCR?;PT_OFF?", trace.c_str()))) {
+        return std::nullopt;
+    }
+    std::vector<char> reply(kPreambleCapacity + 1, '\0');
+    if (!link.ReadString(reply.data(), kPreambleCapacity)) {
+        return std::nullopt;
+    }
+    return parse(reply.data());
+}
+
+bool writeOtherMakerAscii(const std::vector<uint8_t>& samples, const OtherMakerPreamble& preamble,
+                          const std::string& path, bool withTime, char delimiter) {
+    TextFileWriter file(path);
+    if (!file.isOpen()) {
+        ui().showMessage(text(StringId::CannotCreateAsciiFile), MessageIcon::Warning);
+        return false;
+    }
+    size_t count = samples.size() / 2;
+    for (size_t i = 0; i < count; ++i) {
+        auto sample = static_cast<int16_t>(samples[2 * i] | samples[2 * i + 1] << 8);
+        float value = preamble.yMultiplier * (static_cast<float>(sample) - preamble.yOffset);
+        char* out = file.room(kLineRoom);
+        int length = 0;
+        if (withTime) {
+            float time = static_cast<float>(static_cast<long long>(i) - preamble.pointOffset) *
+                         preamble.xIncrement;
+            length =
+                std::snprintf(out, kLineRoom, "%14.12f%c%14.12f\r\n", static_cast<double>(time),
+                              delimiter, static_cast<double>(value));
+        } else {
+            length = std::snprintf(out, kLineRoom, "%14.12f\r\n", static_cast<double>(value));
+        }
+        file.commit(static_cast<size_t>(std::max(length, 0)));
+    }
+    if (file.close()) {
+        return true;
+    }
+    ::unlink(path.c_str());
+    ui().showMessage(formatText(text(StringId::ErrorWritingAsciiFile), path.c_str()),
+                     MessageIcon::Warning);
+    return false;
+}
+
+}  // namespace corvix

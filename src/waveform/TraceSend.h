@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvix {
+
+class DeviceLink;
+
+// Sends a trace file's bytes into the memory trace of the instrument behind link, with the
+// longer timeout a memory write needs. A failure is shown: when the instrument still answers
+// it rejected the trace, otherwise it may just be busy processing it.
+bool sendTraceToMemory(DeviceLink& link, const std::vector<uint8_t>& trace,
+                       const std::string& memory);
+
+}  // namespace corvix

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "waveform/ui/CaptureTraceDialog.h"
+
+class QWidget;
+
+namespace corvix {
+
+class DeviceRegistry;
+
+// The trace list's document: the traces the active instrument offers, the folder trace files
+// go to, and the reading of one trace with its progress window.
+class CTraceListDoc {
+public:
+    explicit CTraceListDoc(DeviceRegistry& devices) : m_devices(devices) {}
+
+    // The trace names of the device that is active now.
+    std::vector<std::string> traceNames() const;
+
+    // Sets the Traces folder to its default, records it in the profile and creates it when
+    // missing; false, after a message, when it cannot be made.
+    bool prepareTracesFolder();
+    const std::string& tracesFolder() const { return m_tracesFolder; }
+    // The folder the person last saved a trace file in becomes the Traces folder.
+    void setTracesFolder(const std::string& folder);
+
+    // Reads one block of trace name. With owner the Capture Trace dialog asks for settings
+    // first (Cancel: false). A failed read shows why.
+    bool readTrace(QWidget* owner, const std::string& name, const std::string& block,
+                   CaptureSettings& settings, std::vector<uint8_t>& bytes);
+
+    DeviceRegistry& devices() { return m_devices; }
+
+private:
+    DeviceRegistry& m_devices;
+    std::string m_tracesFolder;
+};
+
+}  // namespace corvix

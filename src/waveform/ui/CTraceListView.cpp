@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: MIT
+#include "waveform/ui/CTraceListView.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <array>
+
+#include "comm/DeviceLink.h"
+#include "comm/DeviceRegistry.h"
+#include "shell/AppContext.h"
+#include "shell/ByteArrayFiles.h"
+#include "shell/Profile.h"
+#include "shell/ProgressService.h"
+#include "shell/Strings.h"
+#include "shell/UserInterface.h"
+#include "shell/ui/CorvixApp.h"
+#include "waveform/AsciiExport.h"
+#include "waveform/BlockRenderer.h"
+#include "waveform/OtherMakerTrace.h"
+#include "waveform/TraceNames.h"
+#include "waveform/TraceSend.h"
+#include "waveform/ui/AsciiTraceFormatDialog.h"
+#include "waveform/ui/WaveformPlot.h"
+#include "waveform/ui/WaveformPropertiesDialog.h"
+
+namespace corvix {
+
+namespace {
+
+constexpr const char* kColumnSection = "TraceListView";
+constexpr const char* kTraceExtension = "trc";
+
+struct Column {
+    const char* title;
+    int width;
+};
+
+constexpr std::array<Column, 6> kColumns = {{
+    {"Trace", 60},
+    {"Samples", 70},
+    {"Segments", 70},
+    {"Sweeps", 70},
+    {"Filename", 100},
+    {"Index", 40},
+}};
+
+struct Command {
+    int id;
+    const char* text;
+    const char* toolBarText;  // null: not on the tool bar
+};
+
+// The "&Trace" menu; 0 is a separator.
+constexpr std::array<Command, 8> kCommands = {{
+    {CTraceListView::kGetBinary, "Get in &Binary Form", "Binary"},
+    {CTraceListView::kGetAscii, "Get in &ASCII Form", "ASCII"},
+    {CTraceListView::kSendToMemory, "&Send trace to Memory", "Send"},
+    {CTraceListView::kShowProperties, "Show Trace &Properties", "Properties"},
+    {0, nullptr, nullptr},
+    {CTraceListView::kPlotFile, "P&lot Trace File...", nullptr},
+    {0, nullptr, nullptr},
+    {CTraceListView::kRefresh, "&Refresh", nullptr},
+}};
+
+// The four row icons: a small trace drawn in four colours.
+QIcon rowIcon(int index) {
+    static constexpr std::array<QRgb, 4> kColours = {0xD2A000, 0xC83296, 0x1E8CC8, 0x28A03C};
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgb(kColours[static_cast<size_t>(index % 4)]), 2));
+    const QPointF points[] = {{1, 11}, {4, 11}, {6, 3}, {9, 13}, {11, 6}, {15, 6}};
+    painter.drawPolyline(points, 6);
+    return QIcon(pixmap);
+}
+
+std::string traceFilter() {
+    return text(StringId::TraceFileFilter);
+}
+
+}  // namespace
+
+CTraceListView::CTraceListView(DeviceRegistry& devices, QWidget* parent)
+    : QWidget(parent),
+      m_doc(devices),
+      m_menuBar(new QMenuBar(this)),
+      m_toolBar(new QToolBar("Trace", this)),
+      m_list(new QTreeWidget(this)),
+      m_traceMenu(nullptr) {
+    setWindowTitle("Trace List");
+    createActions();
+    createColumns();
+    m_list->setRootIsDecorated(false);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->installEventFilter(this);
+    connect(m_list, &QTreeWidget::customContextMenuRequested, this,
+            &CTraceListView::showContextMenu);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CTraceListView::selectionChanged);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_list);
+    m_doc.prepareTracesFolder();
+    refresh();
+}
+
+CTraceListView::~CTraceListView() = default;
+
+QWidget* CTraceListView::create() {
+    return new CTraceListView(CorvixApp::instance()->devices());
+}
+
+void CTraceListView::createActions() {
+    const std::map<int, void (CTraceListView::*)()> handlers = {
+        {kGetBinary, &CTraceListView::getInBinaryForm},
+        {kGetAscii, &CTraceListView::getInAsciiForm},
+        {kSendToMemory, &CTraceListView::sendTraceToMemory},
+        {kShowProperties, &CTraceListView::showTraceProperties},
+        {kPlotFile, &CTraceListView::plotTraceFile},
+        {kRefresh, &CTraceListView::refresh},
+    };
+    m_traceMenu = m_menuBar->addMenu("&Trace");
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const Command& command : kCommands) {
+        if (command.id == 0) {
+            m_traceMenu->addSeparator();
+            continue;
+        }
+        auto* action = new QAction(command.text, this);
+        connect(action, &QAction::triggered, this, handlers.at(command.id));
+        m_actions[command.id] = action;
+        m_traceMenu->addAction(action);
+        if (command.toolBarText) {
+            action->setIconText(command.toolBarText);
+            action->setToolTip(QString(command.text).remove('&'));
+            m_toolBar->addAction(action);
+        }
+    }
+}
+
+QAction* CTraceListView::action(int commandId) const {
+    auto found = m_actions.find(commandId);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CTraceListView::createColumns() {
+    QStringList titles;
+    for (const Column& column : kColumns) {
+        titles << column.title;
+    }
+    m_list->setHeaderLabels(titles);
+    m_list->header()->setStretchLastSection(false);
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+        std::string name = "ColumnWidth" + std::to_string(i + 1);
+        m_list->setColumnWidth(static_cast<int>(i),
+                               profile().getInt(kColumnSection, name, kColumns[i].width));
+    }
+}
+
+// A width that is negative or wider than most of the window would leave other columns out of
+// sight; such a width becomes a tenth of that limit.
+void CTraceListView::saveColumnWidths() {
+    int limit = m_list->width() * 9 / 10;
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+        int width = m_list->columnWidth(static_cast<int>(i));
+        if (width < 0 || width > limit) {
+            width = limit / 10;
+        }
+        profile().setInt(kColumnSection, "ColumnWidth" + std::to_string(i + 1), width);
+    }
+}
+
+bool CTraceListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::FocusOut) {
+        saveColumnWidths();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTraceListView::refresh() {
+    WaitCursor wait(ui());
+    m_list->clear();
+    int index = 0;
+    for (const std::string& name : m_doc.traceNames()) {
+        auto* item = new QTreeWidgetItem(m_list, QStringList(QString::fromStdString(name)));
+        item->setIcon(0, rowIcon(index++));
+    }
+    selectionChanged();
+}
+
+void CTraceListView::selectTrace(const std::string& name) {
+    QList<QTreeWidgetItem*> found =
+        m_list->findItems(QString::fromStdString(name), Qt::MatchExactly, 0);
+    if (!found.isEmpty()) {
+        m_list->setCurrentItem(found.front());
+    }
+}
+
+void CTraceListView::selectionChanged() {
+    QTreeWidgetItem* item = m_list->currentItem();
+    bool selected = item && item->isSelected();
+    m_selectedIndex = selected ? m_list->indexOfTopLevelItem(item) : -1;
+    m_selectedTrace = selected ? item->text(0).toStdString() : std::string();
+    for (int id : {kGetBinary, kGetAscii, kSendToMemory, kShowProperties}) {
+        m_actions[id]->setEnabled(selected);
+    }
+}
+
+void CTraceListView::showContextMenu(const QPoint& position) {
+    if (!m_list->itemAt(position)) {
+        return;
+    }
+    QMenu menu(this);
+    for (int id : {kGetBinary, kGetAscii, kSendToMemory, kShowProperties}) {
+        menu.addAction(m_actions[id]);
+    }
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+bool CTraceListView::readSelected(const std::string& block, bool withDialog,
+                                  std::vector<uint8_t>& bytes) {
+    if (m_selectedTrace.empty()) {
+        return false;
+    }
+    CaptureSettings settings;
+    return m_doc.readTrace(withDialog ? this : nullptr, m_selectedTrace, block, settings, bytes);
+}
+
+std::optional<std::string> CTraceListView::chooseTraceFile() {
+    FileDialogRequest request;
+    request.path = m_doc.tracesFolder() + "/";
+    request.defaultExtension = kTraceExtension;
+    request.filter = traceFilter();
+    request.mustExist = true;
+    return ui().chooseOpenFile(request);
+}
+
+void CTraceListView::showPlot(const std::vector<uint8_t>& bytes, const std::string& title) {
+    WaveformPlot::showTrace(bytes, QString::fromStdString(title), this);
+}
+
+void CTraceListView::getInBinaryForm() {
+    std::vector<uint8_t> bytes;
+    if (!readSelected("ALL", true, bytes)) {
+        return;
+    }
+    std::string name = m_selectedTrace;
+    std::string folder = m_doc.tracesFolder();
+    if (ExportByteArray(folder, m_doc.tracesFolder() + "/" + name + "." + kTraceExtension, &bytes,
+                        true, kTraceExtension, traceFilter(), true)) {
+        m_doc.setTracesFolder(folder);
+    }
+    refresh();
+    selectTrace(name);
+    showPlot(bytes, name);
+}
+
+void CTraceListView::getInAsciiForm() {
+    std::vector<uint8_t> bytes;
+    if (!readSelected("ALL", true, bytes)) {
+        return;
+    }
+    AsciiFormat format;
+    if (!AsciiTraceFormatDialog(this).choose(format)) {
+        return;
+    }
+    if (isOtherMakerModel(m_doc.devices().GetActiveDevice().ident.model)) {
+        saveOtherMakerAscii(bytes, format);
+        return;
+    }
+    std::vector<uint8_t> image = bytes;
+    Waveform waveform = openWaveform(image, defaultTemplatePath(), false, false);
+    if (!waveform.valid()) {
+        return;
+    }
+    std::optional<std::string> path = chooseTextFile();
+    if (!path) {
+        return;
+    }
+    {
+        WaitCursor wait(ui());
+        writeAsciiData(waveform, *path, format.withTime(), format.delimiter(), format.raw);
+    }
+    showPlot(bytes, m_selectedTrace);
+}
+
+// The other maker's samples are scaled by its own preamble; the raw choice does not apply.
+void CTraceListView::saveOtherMakerAscii(const std::vector<uint8_t>& bytes,
+                                         const AsciiFormat& format) {
+    std::optional<OtherMakerPreamble> preamble =
+        OtherMakerPreamble::query(m_doc.devices().GetActiveDevice(), m_selectedTrace);
+    if (!preamble) {
+        ui().showMessage(text(StringId::CouldNotGetTrace), MessageIcon::Warning);
+        return;
+    }
+    if (std::optional<std::string> path = chooseTextFile()) {
+        WaitCursor wait(ui());
+        writeOtherMakerAscii(bytes, *preamble, *path, format.withTime(), format.delimiter());
+    }
+}
+
+std::optional<std::string> CTraceListView::chooseTextFile() {
+    FileDialogRequest request;
+    request.path = m_doc.tracesFolder() + "/" + m_selectedTrace + ".txt";
+    request.defaultExtension = "txt";
+    request.filter = text(StringId::TextFileFilter);
+    request.confirmOverwrite = true;
+    return ui().chooseSaveFile(request);
+}
+
+void CTraceListView::showTraceProperties() {
+    std::vector<uint8_t> bytes;
+    if (!readSelected("DESC", false, bytes)) {
+        return;
+    }
+    Waveform waveform = openWaveform(bytes, defaultTemplatePath(), true, false);
+    if (!waveform.valid()) {
+        return;
+    }
+    // The descriptor goes through a file of its own so that the window shows exactly the text
+    // the descriptor dump writes; the file goes with the folder when the window closes.
+    QTemporaryDir folder(QString::fromStdString(appContext().tempFolder) + "/CVX");
+    std::string path = folder.filePath("descriptor.txt").toStdString();
+    std::vector<uint8_t> textBytes;
+    if (!folder.isValid() || !writeDescriptorText(waveform, path, 1) ||
+        !ImportByteArray(path, &textBytes, false, "txt", text(StringId::TextFileFilter))) {
+        return;
+    }
+    QString descriptor = QString::fromLatin1(reinterpret_cast<const char*>(textBytes.data()),
+                                             static_cast<qsizetype>(textBytes.size()));
+    WaveformPropertiesDialog(descriptor, this).exec();
+}
+
+void CTraceListView::sendTraceToMemory() {
+    if (!isMemoryTraceName(m_selectedTrace)) {
+        ui().showMessage(text(StringId::OnlySendToMemories), MessageIcon::Warning);
+        return;
+    }
+    if (!m_doc.devices().CheckActiveDevice()) {
+        return;
+    }
+    std::optional<std::string> path = chooseTraceFile();
+    std::vector<uint8_t> bytes;
+    if (!path) {
+        return;
+    }
+    if (!ImportByteArray(*path, &bytes, false, kTraceExtension, traceFilter())) {
+        ui().showMessage(text(StringId::CouldNotReadTraceFromDisk), MessageIcon::Warning);
+        return;
+    }
+    DeviceLink& link = m_doc.devices().GetActiveDevice();
+    bool serial = link.busKind == kBusRs232;
+    link.SetProgressCallback(ProgressService::application().OpenProgress(
+        text(StringId::ProgressCaption),
+        text(serial ? StringId::SendingTraceSerial : StringId::SendingTrace), 0, true));
+    corvix::sendTraceToMemory(link, bytes, m_selectedTrace);
+    ProgressService::application().Close();
+    link.SetProgressCallback(nullptr);
+}
+
+void CTraceListView::plotTraceFile() {
+    std::vector<uint8_t> bytes;
+    std::optional<std::string> path = chooseTraceFile();
+    if (path && ImportByteArray(*path, &bytes, false, kTraceExtension, traceFilter())) {
+        std::string name = path->substr(path->find_last_of('/') + 1);
+        showPlot(bytes, name);
+    }
+}
+
+}  // namespace corvix

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "waveform/AsciiFormat.h"
+#include "waveform/ui/CTraceListDoc.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QTreeWidget;
+
+namespace corvix {
+
+class DeviceRegistry;
+
+// The trace list window: the traces of the active instrument in a report list, with a
+// "&Trace" menu, a tool bar and a context menu to fetch the selected trace as a trace file
+// or as text, show its descriptor, or send a trace file into a memory. A fetched trace, or a
+// trace file opened here, is shown as a plot.
+class CTraceListView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kGetAscii = 32817;
+    static constexpr int kGetBinary = 32818;
+    static constexpr int kSendToMemory = 32825;
+    static constexpr int kShowProperties = 32833;
+    static constexpr int kRefresh = 32787;
+    // The list's own command, which has no id of the program's.
+    static constexpr int kPlotFile = -1;
+
+    explicit CTraceListView(DeviceRegistry& devices, QWidget* parent = nullptr);
+    ~CTraceListView() override;
+
+    static QWidget* create();
+
+    QAction* action(int commandId) const;
+    QTreeWidget* list() const { return m_list; }
+    // The trace whose row is selected; empty when none is.
+    const std::string& selectedTrace() const { return m_selectedTrace; }
+    void selectTrace(const std::string& name);
+    void refresh();
+
+    void getInBinaryForm();
+    void getInAsciiForm();
+    void showTraceProperties();
+    void sendTraceToMemory();
+    void plotTraceFile();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createColumns();
+    void saveColumnWidths();
+    void showContextMenu(const QPoint& position);
+    void selectionChanged();
+    bool readSelected(const std::string& block, bool withDialog, std::vector<uint8_t>& bytes);
+    std::optional<std::string> chooseTraceFile();
+    std::optional<std::string> chooseTextFile();
+    void saveOtherMakerAscii(const std::vector<uint8_t>& bytes, const AsciiFormat& format);
+    void showPlot(const std::vector<uint8_t>& bytes, const std::string& title);
+
+    CTraceListDoc m_doc;
+    QMenuBar* m_menuBar;
+    QToolBar* m_toolBar;
+    QTreeWidget* m_list;
+    QMenu* m_traceMenu;
+    std::map<int, QAction*> m_actions;
+    int m_selectedIndex = -1;
+    std::string m_selectedTrace;
+};
+
+}  // namespace corvix

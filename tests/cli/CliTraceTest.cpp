@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "cli/CliCommands.h"
+#include "cli/CliOptions.h"
+#include "support/NetworkInstrument.h"
+#include "support/TestContext.h"
+#include "waveform/Waveform.h"
+#include "waveform/WaveformSamples.h"
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace corvix {
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+class CliTraceTest : public testing::Test {
+protected:
+    int run(std::vector<std::string> arguments) {
+        out.str({});
+        err.str({});
+        std::vector<const char*> argv = {"corvix-cli", "--device", m_resource.c_str()};
+        for (const std::string& argument : arguments) {
+            argv.push_back(argument.c_str());
+        }
+        CliOptions options = CliOptions::parse(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(options.error, "");
+        CliCommands commands(options, context.profile, out, err);
+        return commands.run();
+    }
+
+    std::vector<uint8_t> fileBytes(const std::string& name) {
+        std::string text = context.data.read(name);
+        return {text.begin(), text.end()};
+    }
+
+    test::TestContext context;
+    test::NetworkInstrument instrument;
+    std::string m_resource = "net:" + instrument.address();
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(CliTraceTest, ListNamesTheInstrumentsTraces) {
+    ASSERT_EQ(run({"trace", "list"}), CliCommands::kOk) << err.str();
+    EXPECT_THAT(out.str(), StartsWith("C1\nC2\n"));
+    EXPECT_THAT(out.str(), HasSubstr("\nM1\n"));
+}
+
+TEST_F(CliTraceTest, AFetchedTraceFileConvertsToTheSameTextAsADirectAsciiFetch) {
+    std::string trc = context.data.file("c1.trc");
+    ASSERT_EQ(run({"trace", "get", "C1", trc, "--word"}), CliCommands::kOk) << err.str();
+    std::string image = context.data.read("c1.trc");
+    ASSERT_THAT(image, StartsWith("#9"));
+    EXPECT_EQ(std::stoul(image.substr(2, 9)), image.size() - 11);
+
+    ASSERT_EQ(run({"convert", trc, context.data.file("c1.txt"), "--time", "--delimiter", "comma"}),
+              CliCommands::kOk)
+        << err.str();
+    ASSERT_EQ(run({"trace", "get", "C1", context.data.file("direct.txt"), "--word", "--ascii",
+                   "--time", "--delimiter", "comma"}),
+              CliCommands::kOk)
+        << err.str();
+    std::string converted = context.data.read("c1.txt");
+    EXPECT_EQ(converted, context.data.read("direct.txt"));
+    EXPECT_THAT(converted, HasSubstr(",")) << converted.substr(0, 80);
+
+    std::vector<uint8_t> bytes = fileBytes("c1.trc");
+    Waveform waveform = openWaveform(bytes, defaultTemplatePath(), false, false);
+    ASSERT_TRUE(waveform.valid());
+    WaveformSamples samples(waveform);
+    size_t lines = 0;
+    for (char c : converted) {
+        lines += c == '\n';
+    }
+    EXPECT_EQ(lines, samples.count());
+}
+
+TEST_F(CliTraceTest, TheWfsuOptionsReachTheInstrument) {
+    ASSERT_EQ(run({"trace", "get", "C1", context.data.file("few.trc"), "--points", "10"}),
+              CliCommands::kOk)
+        << err.str();
+    std::vector<uint8_t> bytes = fileBytes("few.trc");
+    Waveform waveform = openWaveform(bytes, defaultTemplatePath(), false, false);
+    ASSERT_TRUE(waveform.valid());
+    EXPECT_EQ(WaveformSamples(waveform).count(), 10u);
+}
+
+TEST_F(CliTraceTest, PropsPrintsTheDescriptor) {
+    ASSERT_EQ(run({"trace", "props", "C2"}), CliCommands::kOk) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("WAVE_ARRAY_COUNT"));
+    EXPECT_THAT(out.str(), HasSubstr("VERTICAL_GAIN"));
+}
+
+TEST_F(CliTraceTest, ASentTraceComesBackFromTheMemory) {
+    std::string trc = context.data.file("c1.trc");
+    ASSERT_EQ(run({"trace", "get", "C1", trc}), CliCommands::kOk) << err.str();
+    ASSERT_EQ(run({"trace", "send", trc, "M1"}), CliCommands::kOk) << err.str();
+    ASSERT_EQ(run({"trace", "get", "M1", context.data.file("m1.trc")}), CliCommands::kOk)
+        << err.str();
+    std::vector<uint8_t> sent = fileBytes("c1.trc");
+    std::vector<uint8_t> back = fileBytes("m1.trc");
+    Waveform original = openWaveform(sent, defaultTemplatePath(), false, false);
+    Waveform returned = openWaveform(back, defaultTemplatePath(), false, false);
+    ASSERT_TRUE(original.valid() && returned.valid());
+    WaveformSamples a(original), b(returned);
+    ASSERT_EQ(a.count(), b.count());
+    for (size_t i = 0; i < a.count(); ++i) {
+        ASSERT_EQ(a.element(i), b.element(i)) << i;
+    }
+}
+
+TEST_F(CliTraceTest, FailuresWriteNothing) {
+    std::string trc = context.data.file("q9.trc");
+    EXPECT_EQ(run({"trace", "get", "Q9", trc}), CliCommands::kFailed);
+    EXPECT_THAT(err.str(), HasSubstr("Q9"));
+    EXPECT_FALSE(exists(trc));
+    EXPECT_FALSE(exists(trc + ".part"));
+
+    context.data.write("notes.trc", "not a trace");
+    EXPECT_EQ(run({"convert", context.data.file("notes.trc"), context.data.file("notes.txt")}),
+              CliCommands::kFailed);
+    EXPECT_FALSE(exists(context.data.file("notes.txt")));
+
+    EXPECT_EQ(run({"trace", "send", context.data.file("notes.trc"), "C1"}), CliCommands::kUsage);
+}
+
+TEST_F(CliTraceTest, BadArgumentsAreUsageErrors) {
+    for (std::vector<std::string> arguments : {
+             std::vector<std::string>{"trace", "fetch"},
+             {"trace", "get", "C1"},
+             {"trace", "get", "C1", "x.trc", "--points"},
+             {"trace", "get", "C1", "x.trc", "--points", "-3"},
+             {"trace", "get", "C1", "x.trc", "--ascii", "--delimiter", "semicolon"},
+             {"convert", "a.trc", "b.txt", "--word"},
+             {"convert", "a.trc", "b.txt", "c.txt"},
+         }) {
+        EXPECT_EQ(run(arguments), CliCommands::kUsage) << arguments.back();
+    }
+}
+
+}  // namespace
+}  // namespace corvix

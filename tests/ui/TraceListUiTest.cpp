@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+#include "comm/DeviceLink.h"
+#include "comm/DeviceRegistry.h"
+#include "shell/Strings.h"
+#include "support/NetworkInstrument.h"
+#include "support/TestContext.h"
+#include "waveform/Waveform.h"
+#include "waveform/WaveformSamples.h"
+#include "waveform/ui/CTraceListView.h"
+#include "waveform/ui/CaptureTraceDialog.h"
+#include "waveform/ui/WaveformPlot.h"
+
+namespace corvix {
+
+namespace {
+
+// Runs answer on the next modal dialog of type Dialog once it is shown.
+template <typename Dialog>
+void whenShown(std::function<void(Dialog*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) {
+                answer(dialog);
+                return;
+            }
+        }
+        whenShown<Dialog>(answer);
+    });
+}
+
+QStringList rowsOf(const QTreeWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        rows << list->topLevelItem(i)->text(0);
+    }
+    return rows;
+}
+
+WaveformPlot* visiblePlot() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* plot = qobject_cast<WaveformPlot*>(widget); plot && plot->isVisible()) {
+            return plot;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TraceListUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_context = std::make_unique<test::TestContext>();
+        m_instrument = std::make_unique<test::NetworkInstrument>();
+        m_devices = std::make_unique<DeviceRegistry>();
+        m_devices->setActiveIndex(
+            m_devices->add(DeviceRegistry::createLink(kBusNetwork, m_instrument->address(), "")));
+        m_devices->GetActiveDevice().Identify(false, 1.0f);
+    }
+
+    void cleanup() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            widget->close();
+        }
+        m_devices.reset();
+        m_instrument.reset();
+        m_context.reset();
+    }
+
+    void getInBinaryFormSavesATraceFileAndPlotsIt() {
+        CTraceListView view(*m_devices);
+        view.show();
+        QCOMPARE(rowsOf(view.list()).mid(0, 5), QStringList({"C1", "C2", "C3", "C4", "M1"}));
+        view.selectTrace("C1");
+        QCOMPARE(view.selectedTrace(), std::string("C1"));
+
+        std::string path = m_context->data.file("C1.trc");
+        m_context->ui.files.push_back(path);
+        bool askedForSettings = false;
+        whenShown<CaptureTraceDialog>([&](CaptureTraceDialog* dialog) {
+            askedForSettings = true;
+            dialog->accept();
+        });
+        view.action(CTraceListView::kGetBinary)->trigger();
+
+        QVERIFY(askedForSettings);
+        QCOMPARE(m_context->ui.fileRequests.size(), size_t{1});
+        QCOMPARE(m_context->ui.fileRequests[0].path.substr(
+                     m_context->ui.fileRequests[0].path.find_last_of('/') + 1),
+                 std::string("C1.trc"));
+        std::string image = m_context->data.read("C1.trc");
+        QVERIFY(image.rfind("#9", 0) == 0);
+        QCOMPARE(std::stoul(image.substr(2, 9)), image.size() - 11);
+        std::vector<uint8_t> bytes(image.begin(), image.end());
+        Waveform waveform = openWaveform(bytes, defaultTemplatePath(), false, true);
+        QVERIFY(waveform.valid());
+        QVERIFY(WaveformSamples(waveform).count() > 0);
+
+        WaveformPlot* plot = visiblePlot();
+        QVERIFY(plot);
+        QVERIFY(plot->hasData());
+        QCOMPARE(plot->windowTitle(), QString("C1"));
+        QCOMPARE(m_context->ui.messageTexts(), std::vector<std::string>{});
+    }
+
+    void sendingToAChannelIsRefusedBeforeAnyFileDialog() {
+        CTraceListView view(*m_devices);
+        view.selectTrace("C1");
+        view.action(CTraceListView::kSendToMemory)->trigger();
+        QCOMPARE(m_context->ui.messageTexts(),
+                 std::vector<std::string>{text(StringId::OnlySendToMemories)});
+        QVERIFY(m_context->ui.fileRequests.empty());
+    }
+
+private:
+    std::unique_ptr<test::TestContext> m_context;
+    std::unique_ptr<test::NetworkInstrument> m_instrument;
+    std::unique_ptr<DeviceRegistry> m_devices;
+};
+
+}  // namespace corvix
+
+QTEST_MAIN(corvix::TraceListUiTest)
+#include "TraceListUiTest.moc"
