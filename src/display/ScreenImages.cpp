@@ -40,7 +40,14 @@ bool expandRuns(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) 
         read += 2;
         if (count > 0) {
             const size_t n = std::min<size_t>(count, outSize - written);
-            std::memset(out + written, value, n);
+            // Most runs of a screen are short: a plain loop beats a call to memset there.
+            if (n <= 16) {
+                for (size_t i = 0; i < n; ++i) {
+                    out[written + i] = value;
+                }
+            } else {
+                std::memset(out + written, value, n);
+            }
             written += n;
         } else if (value == 1) {
             return true;
@@ -166,15 +173,17 @@ int ScreenImages::DecodeCompressedBMP() {
     const size_t start = BmpLayout::pixelStart(kCompressedBits);
     const size_t pixels = static_cast<size_t>(BmpLayout::width(m_captured)) *
                           static_cast<size_t>(BmpLayout::height(m_captured));
-    std::vector<uint8_t> decoded(m_captured);
-    decoded.resize(start + pixels, 0);
+    // Pixels the runs never reach are background (0).
+    m_expanded.assign(m_captured.begin(), m_captured.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                   start, m_captured.size())));
+    m_expanded.resize(start + pixels, 0);
     const bool complete = start < m_captured.size() &&
                           expandRuns(m_captured.data() + start, m_captured.size() - start,
-                                     decoded.data() + start, pixels);
+                                     m_expanded.data() + start, pixels);
     if (!complete) {
         show(StringId::CorruptedCompressedBmp);
     }
-    m_captured.swap(decoded);
+    m_captured.swap(m_expanded);
     return 1;
 }
 

@@ -63,6 +63,9 @@ public:
 private:
     std::vector<uint8_t> m_captured;
     std::vector<uint8_t> m_displayed;
+    // Where a compressed picture is expanded; it changes places with the captured one, so
+    // that refreshing reuses two buffers instead of allocating a new picture every time.
+    std::vector<uint8_t> m_expanded;
     bool m_invertImage = false;
     bool m_blackAndWhite = false;
 };
