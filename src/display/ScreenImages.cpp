@@ -173,9 +173,9 @@ int ScreenImages::DecodeCompressedBMP() {
     const size_t start = BmpLayout::pixelStart(kCompressedBits);
     const size_t pixels = static_cast<size_t>(BmpLayout::width(m_captured)) *
                           static_cast<size_t>(BmpLayout::height(m_captured));
-    // Pixels the runs never reach are background (0).
-    m_expanded.assign(m_captured.begin(), m_captured.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                   start, m_captured.size())));
+    // Decoding happens over a copy of what was received, as the instrument's own decoder
+    // does in place: pixels the runs never reach keep the received bytes.
+    m_expanded.assign(m_captured.begin(), m_captured.end());
     m_expanded.resize(start + pixels, 0);
     const bool complete = start < m_captured.size() &&
                           expandRuns(m_captured.data() + start, m_captured.size() - start,
