@@ -136,6 +136,7 @@ constexpr Entry kStrings[] = {
     {StringId::DisplayFileWriteFailed, "Cannot write %s"},
     {StringId::DisplayFileNotBitmap, "%s is not a screen picture the display window can show"},
     {StringId::DisplayImageEmpty, "There is no screen picture yet: refresh the display first"},
+    {StringId::RemoveAllAnnotations, "Remove all the labels from this display picture?"},
 };
 
 }  // namespace

@@ -90,6 +90,7 @@ enum class StringId : int {
     DisplayFileWriteFailed = 32203,
     DisplayFileNotBitmap = 32204,
     DisplayImageEmpty = 32205,
+    RemoveAllAnnotations = 32600,
 
     ReadingTraceData = 32400,
     ReadingTraceDataSerial = 32401,

@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -192,6 +194,38 @@ private slots:
         view->resize(view->width() / 2, view->height());
         QCOMPARE(label->imageArea().x, kept.x);
         QVERIFY(label->x() < view->width());
+    }
+
+    void removingTheAnnotationsAsksAndTakesEveryLabelAway() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(m_profile.get());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        QAction* remove = display->action(CScopeDisplayChildFrm::kRemoveAnnotations);
+        display->updateCommandStates();
+        QVERIFY(!remove->isEnabled());
+        for (const char* note : {"trigger here", "glitch"}) {
+            whenShown<AnnotationDialog>([note](AnnotationDialog* dialog) {
+                dialog->textField()->setPlainText(note);
+                dialog->accept();
+            });
+            display->action(CScopeDisplayChildFrm::kAnnotate)->trigger();
+        }
+        CScopeDisplayView* view = display->view();
+        QCOMPARE(view->labels().size(), size_t{2});
+        display->updateCommandStates();
+        QVERIFY(remove->isEnabled());
+
+        for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            whenShown<QMessageBox>([answer](QMessageBox* box) { box->button(answer)->click(); });
+            remove->trigger();
+        }
+        QVERIFY(view->labels().empty());
+        QVERIFY(view->currentLabel() == nullptr);
+        QVERIFY(view->findChildren<CAnnotationLabel*>().isEmpty());
+        QCOMPARE(view->withLabelsBurnedIn(), display->document().images().displayed());
+        display->updateCommandStates();
+        QVERIFY(!remove->isEnabled());
     }
 
     void aSavedBitmapOpensInADisplayWindow() {

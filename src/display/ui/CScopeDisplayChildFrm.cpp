@@ -85,6 +85,7 @@ const std::vector<CScopeDisplayChildFrm::Command>& CScopeDisplayChildFrm::comman
          {QKeySequence("Alt+Space")},
          &F::refreshInvertCrop},
         {kAnnotate, "Anno&tate", {}, &F::annotate},
+        {kRemoveAnnotations, "Re&move Annotations", {}, &F::removeAnnotations},
         {kSaveAs, "Save &As...", {}, &F::saveAs},
         {kPrint, "&Print...", {QKeySequence::Print}, &F::print},
         {kPrintPreview, "Print Pre&view", {}, &F::printPreview},
@@ -191,8 +192,8 @@ void CScopeDisplayChildFrm::createMenus() {
     m_displayMenu = m_menuBar->addMenu("&Display");
     m_displayMenu->setObjectName("DisplayMenu");
     for (int id : {kRefresh, kAutoRefresh, kRefreshInvertCrop, kSeparator, kCopy, kAnnotate,
-                   kSeparator, kAutoSizeFull, kAutoSizeFrontPanel, kSeparator, kWhiteBackground,
-                   kBlackAndWhite, kSeparator, kAllowMultipleWindows}) {
+                   kRemoveAnnotations, kSeparator, kAutoSizeFull, kAutoSizeFrontPanel, kSeparator,
+                   kWhiteBackground, kBlackAndWhite, kSeparator, kAllowMultipleWindows}) {
         if (id == kSeparator) {
             m_displayMenu->addSeparator();
         } else {
@@ -238,6 +239,7 @@ void CScopeDisplayChildFrm::updateCommandStates() {
     for (int id : {kCopy, kSaveAs, kPrint, kPrintPreview, kAnnotate}) {
         m_actions[id]->setEnabled(hasPicture);
     }
+    m_actions[kRemoveAnnotations]->setEnabled(!m_view->labels().empty());
 }
 
 QString CScopeDisplayChildFrm::frameTitle() const {
@@ -360,6 +362,13 @@ void CScopeDisplayChildFrm::refreshInvertCrop() {
 
 void CScopeDisplayChildFrm::annotate() {
     m_view->annotate();
+}
+
+void CScopeDisplayChildFrm::removeAnnotations() {
+    if (!m_view->labels().empty() &&
+        ui().ask(text(StringId::RemoveAllAnnotations), QuestionButtons::YesNo) == Answer::Yes) {
+        m_view->removeAllLabels();
+    }
 }
 
 void CScopeDisplayChildFrm::saveAs() {

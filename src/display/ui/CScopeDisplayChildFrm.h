@@ -33,6 +33,7 @@ public:
     static constexpr int kAutoRefresh = 32857;
     static constexpr int kAllowMultipleWindows = 32858;
     static constexpr int kAnnotate = 32899;
+    static constexpr int kRemoveAnnotations = 32900;
     static constexpr int kBlackAndWhite = 32913;
     static constexpr int kSaveAs = 57604;
     static constexpr int kPrint = 57607;
@@ -81,6 +82,7 @@ private:
     void toggleAllowMultipleWindows();
     void refreshInvertCrop();
     void annotate();
+    void removeAnnotations();
     void saveAs();
     void print();
     void printPreview();

@@ -273,6 +273,12 @@ void CScopeDisplayView::deleteCurrentLabel() {
     }
 }
 
+void CScopeDisplayView::removeAllLabels() {
+    while (!m_labels.empty()) {
+        removeLabel(m_labels.back());
+    }
+}
+
 void CScopeDisplayView::showLabelMenu(CAnnotationLabel* label, QPoint globalPosition) {
     m_current = label;
     QMenu menu(this);

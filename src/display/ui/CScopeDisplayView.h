@@ -47,6 +47,7 @@ public:
     void annotate();
     void editCurrentLabel();
     void deleteCurrentLabel();
+    void removeAllLabels();
     // The displayed picture with every label burned in, as a bitmap file image.
     std::vector<uint8_t> withLabelsBurnedIn() const;
     // Draws the picture and the labels into target (printing), the picture stretched to it.
