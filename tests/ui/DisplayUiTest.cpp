@@ -6,11 +6,13 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <cstdlib>
 #include <functional>
 
 #include "comm/DeviceLink.h"
@@ -216,9 +218,11 @@ private slots:
         display->updateCommandStates();
         QVERIFY(remove->isEnabled());
 
+        // No keeps them; Yes takes them all away.
         for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
             whenShown<QMessageBox>([answer](QMessageBox* box) { box->button(answer)->click(); });
             remove->trigger();
+            QCOMPARE(view->labels().size(), answer == QMessageBox::No ? size_t{2} : size_t{0});
         }
         QVERIFY(view->labels().empty());
         QVERIFY(view->currentLabel() == nullptr);
@@ -226,6 +230,50 @@ private slots:
         QCOMPARE(view->withLabelsBurnedIn(), display->document().images().displayed());
         display->updateCommandStates();
         QVERIFY(!remove->isEnabled());
+    }
+
+    void thePrintedPageKeepsThePicturesProportions() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(m_profile.get());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        const QSize picture = display->view()->imageSize();
+        QCOMPARE(picture, QSize(640, 480));
+
+        // Portrait and landscape pages: the picture fills the width or the height, centred.
+        const QRgb paper = qRgb(1, 254, 3);
+        for (const QSize& size : {QSize(800, 1100), QSize(1500, 700)}) {
+            QImage page(size, QImage::Format_RGB32);
+            page.fill(paper);
+            display->paintPage(&page);
+            QRect drawn;
+            for (int y = 0; y < page.height(); ++y) {
+                for (int x = 0; x < page.width(); ++x) {
+                    if (page.pixel(x, y) != paper) {
+                        drawn |= QRect(x, y, 1, 1);
+                    }
+                }
+            }
+            const QSize expected = picture.scaled(size, Qt::KeepAspectRatio);
+            QVERIFY2(std::abs(drawn.width() - expected.width()) <= 1 &&
+                         std::abs(drawn.height() - expected.height()) <= 1,
+                     qPrintable(QString("%1x%2").arg(drawn.width()).arg(drawn.height())));
+            QVERIFY(std::abs(drawn.center().x() - page.rect().center().x()) <= 1);
+            QVERIFY(std::abs(drawn.center().y() - page.rect().center().y()) <= 1);
+        }
+
+        // The same page goes to a PDF file.
+        const QString path = QString::fromStdString(m_folder->file("display.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        display->paintPage(&printer);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(pdf.contains("/Width 640"));
+        QVERIFY(pdf.contains("/Height 480"));
     }
 
     void aSavedBitmapOpensInADisplayWindow() {

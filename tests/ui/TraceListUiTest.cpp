@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -8,7 +10,11 @@
 
 #include "comm/DeviceLink.h"
 #include "comm/DeviceRegistry.h"
+#include "shell/MainCommands.h"
 #include "shell/Strings.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CorvixApp.h"
+#include "shell/ui/SettingsProfile.h"
 #include "support/NetworkInstrument.h"
 #include "support/TestContext.h"
 #include "waveform/Waveform.h"
@@ -119,6 +125,26 @@ private slots:
         QCOMPARE(m_context->ui.messageTexts(),
                  std::vector<std::string>{text(StringId::OnlySendToMemories)});
         QVERIFY(m_context->ui.fileRequests.empty());
+    }
+
+    void theMainWindowOpensTheTraceListAndOffersTheConversions() {
+        SettingsProfile settings(QString::fromStdString(m_context->data.file("Corvix.ini")));
+        settings.setInt("General", "WhatsNew", 200);
+        CorvixApp app(&settings);
+        CorvixApp::Options options =
+            CorvixApp::parseCommandLine({"corvix", "--nosplash", "--device",
+                                         QString::fromStdString("net:" + m_instrument->address())});
+        options.firstRunCheck = false;
+        QVERIFY(app.start(options));
+        app.mainFrame()->updateWidgets();
+        QVERIFY(app.mainFrame()->action(cmd::kConvertWaveform)->isEnabled());
+        QVERIFY(app.mainFrame()->action(cmd::kBatchConversion)->isEnabled());
+        app.mainFrame()->action(cmd::kNewTraceList)->trigger();
+        QMdiSubWindow* window = app.mainFrame()->mdiArea()->activeSubWindow();
+        QVERIFY(window);
+        auto* view = qobject_cast<CTraceListView*>(window->widget());
+        QVERIFY(view);
+        QCOMPARE(view->list()->topLevelItem(0)->text(0), QString("C1"));
     }
 
 private:

@@ -401,8 +401,8 @@ void CScopeDisplayChildFrm::saveAs() {
     });
 }
 
-void CScopeDisplayChildFrm::paintPage(QPrinter* printer) {
-    QPainter painter(printer);
+void CScopeDisplayChildFrm::paintPage(QPaintDevice* page) {
+    QPainter painter(page);
     const QRect area = painter.viewport();
     const QSize image = m_view->imageSize();
     if (image.isEmpty() || area.isEmpty()) {

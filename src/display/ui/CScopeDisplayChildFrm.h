@@ -10,7 +10,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QPrinter;
+class QPaintDevice;
 
 namespace corvix {
 
@@ -65,6 +65,9 @@ public:
     bool titleShowsAutoRefresh() const;
     // Auto-refresh off: running flag, title suffix, interval and timer.
     void stopAutoRefresh();
+    // The printed page: the picture and its labels as large as the page allows, centred, in
+    // the picture's proportions.
+    void paintPage(QPaintDevice* page);
 
 private:
     struct Command;
@@ -86,7 +89,6 @@ private:
     void saveAs();
     void print();
     void printPreview();
-    void paintPage(QPrinter* printer);
     // Runs work with the auto-refresh running flag cleared, and restores it.
     template <typename Work>
     void withoutAutoRefresh(Work work);
