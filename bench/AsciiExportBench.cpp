@@ -4,9 +4,12 @@
 //   snprintf: "%.*g" time, delimiter, "%G" value, CR LF for every point, then write()
 //   export:   writeAsciiData on the opened image
 // Both report values_per_second; the export also reports speedup_vs_snprintf (the aim is 2.5
-// or more) and checks that its file is byte-identical to the snprintf one.
+// or more) and checks that its file is byte-identical to the snprintf one. With the programs
+// built, the same conversion also runs as a whole corvix-cli process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -124,9 +127,55 @@ void BM_WriteAsciiData(benchmark::State& state) {
     }
 }
 
+#ifdef CORVIX_CLI_PATH
+// The same conversion as a whole corvix-cli process: start-up, reading the trace file,
+// writing the text.
+void BM_CliConvertProcess(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string source = f.folder + "/trace.trc";
+    const std::string target = f.folder + "/cli.txt";
+    std::ofstream(source, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.bytes.data()),
+               static_cast<std::streamsize>(f.bytes.size()));
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const char* argv[] = {CORVIX_CLI_PATH, "convert",     source.c_str(), target.c_str(),
+                              "--time",        "--delimiter", "comma",        nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, CORVIX_CLI_PATH, nullptr, nullptr, const_cast<char**>(argv),
+                        environ) != 0) {
+            state.SkipWithError("corvix-cli cannot be started");
+            return;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        seconds += secondsSince(start);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("corvix-cli convert failed");
+            return;
+        }
+    }
+    seconds /= static_cast<double>(state.iterations());
+    state.counters["values_per_second"] =
+        benchmark::Counter(static_cast<double>(kPoints) / seconds);
+    if (f.snprintfSeconds > 0) {
+        state.counters["speedup_vs_snprintf"] = benchmark::Counter(f.snprintfSeconds / seconds);
+        if (contentOf(target) != contentOf(f.folder + "/snprintf.txt")) {
+            state.SkipWithError("the converted file differs from the snprintf text");
+        }
+    }
+    ::unlink(source.c_str());
+    ::unlink(target.c_str());
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(BM_SnprintfLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_WriteAsciiData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#ifdef CORVIX_CLI_PATH
+BENCHMARK(BM_CliConvertProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#endif
 
 BENCHMARK_MAIN();
