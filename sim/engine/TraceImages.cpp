@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace corvix::sim {
@@ -77,7 +78,9 @@ WaveformRecord channelRecord(const Instrument& instrument, int number) {
     WaveformRecord record;
     record.instrumentName = identityField(instrument, 1);
     record.instrumentNumber = serialNumber(instrument);
-    record.traceLabel = "C" + std::to_string(number);
+    char label[16];
+    std::snprintf(label, sizeof label, "C%d", number);
+    record.traceLabel = label;
     record.source = static_cast<WaveSource>(std::min<std::size_t>(index, 3));
     const double amplitude = generator.amplitude() > 0 ? generator.amplitude() : 1.0;
     record.voltsPerDiv = static_cast<float>(amplitude) / kDivisionsPerAmplitude;
