@@ -29,6 +29,7 @@
 #include "shell/ui/SettingsProfile.h"
 #include "support/NetworkInstrument.h"
 #include "support/TestContext.h"
+#include "support/WhenShown.h"
 
 namespace corvix {
 
@@ -42,20 +43,6 @@ QPointF softKeyCentre(int key) {
 QPoint at(const QWidget* widget, QPointF fraction) {
     return {static_cast<int>(fraction.x() * widget->width()),
             static_cast<int>(fraction.y() * widget->height())};
-}
-
-// Runs answer on the next modal dialog of type Dialog once it is shown.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) {
-                answer(dialog);
-                return;
-            }
-        }
-        whenShown<Dialog>(answer);
-    });
 }
 
 }  // namespace
@@ -167,7 +154,7 @@ private slots:
         CScopeDisplayChildFrm* display = openOn(app, instrument);
         QVERIFY(display);
         CScopeDisplayView* view = display->view();
-        whenShown<AnnotationDialog>([](AnnotationDialog* dialog) {
+        test::whenShown<AnnotationDialog>([](AnnotationDialog* dialog) {
             dialog->textField()->setPlainText("first\nsecond\nthird");
             dialog->accept();
         });
@@ -207,7 +194,7 @@ private slots:
         display->updateCommandStates();
         QVERIFY(!remove->isEnabled());
         for (const char* note : {"trigger here", "glitch"}) {
-            whenShown<AnnotationDialog>([note](AnnotationDialog* dialog) {
+            test::whenShown<AnnotationDialog>([note](AnnotationDialog* dialog) {
                 dialog->textField()->setPlainText(note);
                 dialog->accept();
             });
@@ -220,7 +207,8 @@ private slots:
 
         // No keeps them; Yes takes them all away.
         for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-            whenShown<QMessageBox>([answer](QMessageBox* box) { box->button(answer)->click(); });
+            test::whenShown<QMessageBox>(
+                [answer](QMessageBox* box) { box->button(answer)->click(); });
             remove->trigger();
             QCOMPARE(view->labels().size(), answer == QMessageBox::No ? size_t{2} : size_t{0});
         }
@@ -340,7 +328,7 @@ private:
     }
 
     static void startAutoRefresh(CScopeDisplayChildFrm* display) {
-        whenShown<AutoRefreshDialog>([](AutoRefreshDialog* dialog) {
+        test::whenShown<AutoRefreshDialog>([](AutoRefreshDialog* dialog) {
             dialog->setIntervalMs(500);
             dialog->accept();
         });

@@ -17,6 +17,7 @@
 #include "shell/ui/SettingsProfile.h"
 #include "support/NetworkInstrument.h"
 #include "support/TestContext.h"
+#include "support/WhenShown.h"
 #include "waveform/Waveform.h"
 #include "waveform/WaveformSamples.h"
 #include "waveform/ui/CTraceListView.h"
@@ -26,20 +27,6 @@
 namespace corvix {
 
 namespace {
-
-// Runs answer on the next modal dialog of type Dialog once it is shown.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) {
-                answer(dialog);
-                return;
-            }
-        }
-        whenShown<Dialog>(answer);
-    });
-}
 
 QStringList rowsOf(const QTreeWidget* list) {
     QStringList rows;
@@ -92,7 +79,7 @@ private slots:
         std::string path = m_context->data.file("C1.trc");
         m_context->ui.files.push_back(path);
         bool askedForSettings = false;
-        whenShown<CaptureTraceDialog>([&](CaptureTraceDialog* dialog) {
+        test::whenShown<CaptureTraceDialog>([&](CaptureTraceDialog* dialog) {
             askedForSettings = true;
             dialog->accept();
         });
