@@ -5,6 +5,7 @@
 #include "engine/HardCopyCommands.h"
 #include "engine/IdentificationCommands.h"
 #include "engine/MessageParser.h"
+#include "engine/OtherMakerCommands.h"
 #include "engine/SetupCommands.h"
 #include "engine/SystemCommands.h"
 #include "engine/Text.h"
@@ -20,6 +21,9 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     TransferCommands::install(commands_, TraceImages::source());
     SetupCommands::install(commands_);
     HardCopyCommands::install(commands_);
+    if (preset.has(kOtherMakerWaveforms)) {
+        OtherMakerCommands::install(commands_);
+    }
 }
 
 std::string Engine::execute(std::string_view message, Port port) {
@@ -30,6 +34,11 @@ std::string Engine::execute(std::string_view message, Port port) {
     record(message);
     if (!preset_.foreignMessages.empty()) {
         return IdentificationCommands::answerForeign(instrument_, message, port);
+    }
+    if (preset_.has(kOtherMakerWaveforms)) {
+        if (auto reply = OtherMakerCommands::answerPreamble(instrument_, message, port)) {
+            return *reply;
+        }
     }
     std::vector<std::string> replies;
     for (const ParsedCommand& parsed : MessageParser(port == Port::Serial).parse(message)) {

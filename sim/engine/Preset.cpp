@@ -60,17 +60,17 @@ std::vector<Preset> makePresets() {
             .foreignMessages = {},
         },
         {
-            // Another maker's instrument: only the common '*' commands, bare replies.
+            // Another maker's instrument: the common '*' commands and its curves, bare replies.
             .name = "other",
-            .identity = "KESTREL INSTRUMENTS,KX200,KX2000042,1.07",
+            .identity = "KESTREL INSTRUMENTS,TDS-KX200,KX2000042,1.07",
             .options = "0",
             .extendedIdentity = "",
             .memoryInfo = "",
             .installedOptions = {},
             .scriptProperties = {},
             .initialHeaderMode = HeaderMode::Off,
-            .features = 0,
-            .channelCount = 2,
+            .features = kOtherMakerWaveforms,
+            .channelCount = 4,
             .foreignMessages = {},
         },
         {

@@ -10,10 +10,11 @@ namespace corvix::sim {
 
 // Command groups an instrument may or may not understand.
 enum Feature : unsigned {
-    kVendorCommands = 1u << 0,      // the maker's own commands (CHDR, $$IDN?, ...)
-    kScripting = 1u << 1,           // "VBS?" automation queries of the newer generation
-    kScreenSaver = 1u << 2,         // "SCSV"
-    kCompressedHardCopy = 1u << 3,  // hard copy device "BMPCOMP"
+    kVendorCommands = 1u << 0,       // the maker's own commands (CHDR, $$IDN?, ...)
+    kScripting = 1u << 1,            // "VBS?" automation queries of the newer generation
+    kScreenSaver = 1u << 2,          // "SCSV"
+    kCompressedHardCopy = 1u << 3,   // hard copy device "BMPCOMP"
+    kOtherMakerWaveforms = 1u << 4,  // another maker's curves and preamble (OtherMakerCommands)
 };
 
 // One answer of the automation bridge ("VBS? 'return = app.<name>'").

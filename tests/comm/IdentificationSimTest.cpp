@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "KE6100A|KE610A00321|6.2.0|60200|family 1|build 40000|HW|colour 1|nova 1|"
                    "mass 1|test 1|alive 1|memory 512,64,4|counts 4,8,6,4,2"},
         PresetCase{"other",
-                   "KX200|KX2000042|1.07|10700|family -1|build -1||colour 0|nova 0|mass 1|"
+                   "TDS-KX200|KX2000042|1.07|10700|family -1|build -1||colour 0|nova 0|mass 1|"
                    "test 0|alive 1|memory 0,0,0|counts 4,4,4,4,4"},
         PresetCase{"legacy",
                    "HALDEN 4410|||0|family -1|build -1||colour 0|nova 0|mass 1|test 0|alive 1|"

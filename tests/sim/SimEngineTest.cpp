@@ -149,7 +149,7 @@ TEST(SimEngine, PresetsAnswerTheIdentificationQueries) {
         {"nova", "VBS? 'return = app.ExecsNameQx'", "Q1,Q2\n"},
         {"nova", "$$OP_PRESENT? KF STD", "$$OP_PRE 1\n"},
         {"nova", "CHDR OFF;VBS? 'return = app.FirmwareVersion'", "6.2.0wfwi3.4\n"},
-        {"other", "*idn?", "KESTREL INSTRUMENTS,KX200,KX2000042,1.07\n"},
+        {"other", "*idn?", "KESTREL INSTRUMENTS,TDS-KX200,KX2000042,1.07\n"},
         {"other", "CHDR OFF;$$IDN?", ""},
         {"other", "*OPC?", "1\n"},
     };
