@@ -76,6 +76,7 @@ constexpr Entry kStrings[] = {
      "for a scope attached via GPIB or RS232?"},
     {StringId::AddDeviceQuestion, "How is the Instrument connected to the PC?"},
     {StringId::AlignFrontPanel, "Do you want the front panel to be aligned with the display ?"},
+    {StringId::CannotOpenFile, "Cannot open %s\nThe file no longer exists or no window reads it."},
     {StringId::CannotImportEmptyArray, "Cannot import data, empty array"},
     {StringId::ErrorReadingFile,
      "Error occured while reading file %s\nFile probably does not exist"},

@@ -42,6 +42,7 @@ enum class StringId : int {
     WelcomeText = 30105,
     AddDeviceQuestion = 30106,
     AlignFrontPanel = 30107,
+    CannotOpenFile = 30108,
     CannotExportEmptyArray = 30000,
     ErrorWritingExportFile = 30001,
     ErrorWritingLog = 30002,

@@ -78,6 +78,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     setHandler(cmd::kCascade, [this] { m_mdi->cascadeSubWindows(); });
     setHandler(cmd::kTile, [this] { m_mdi->tileSubWindows(); });
     setHandler(cmd::kCloseAll, [this] { m_mdi->closeAllSubWindows(); });
+    for (int id : {cmd::kCascade, cmd::kTile, cmd::kCloseAll}) {
+        setEnabler(id, [this] { return !m_mdi->subWindowList().isEmpty(); });
+    }
     setHandler(cmd::kAbout, [this] { AboutDialog(this).exec(); });
     setHandler(cmd::kWhatsNew, [this] { WhatsNewDialog(this).exec(); });
     resize(1024, 720);
@@ -130,7 +133,7 @@ void CMainFrame::setHandler(int commandId, std::function<void()> handler) {
     }
     QObject::disconnect(target, &QAction::triggered, nullptr, nullptr);
     connect(target, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    m_handled[commandId] = true;
+    m_handled.insert(commandId);
     target->setEnabled(true);
 }
 
@@ -170,16 +173,10 @@ void CMainFrame::sendPrivateMessage(int index, int value) {
 }
 
 void CMainFrame::updateWidgets() {
-    bool hasWindows = !m_mdi->subWindowList().isEmpty();
-    for (int id : {cmd::kCascade, cmd::kTile, cmd::kCloseAll}) {
-        m_actions[id]->setEnabled(hasWindows);
-    }
     for (auto& [id, action] : m_actions) {
-        if (id != cmd::kCascade && id != cmd::kTile && id != cmd::kCloseAll) {
-            auto enabler = m_enablers.find(id);
-            action->setEnabled(m_handled.count(id) != 0 &&
-                               (enabler == m_enablers.end() || enabler->second()));
-        }
+        auto enabler = m_enablers.find(id);
+        action->setEnabled(m_handled.count(id) != 0 &&
+                           (enabler == m_enablers.end() || enabler->second()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ private:
     QMenu* m_fileMenu = nullptr;
     QList<QAction*> m_recentActions;
     std::map<int, QAction*> m_actions;
-    std::map<int, bool> m_handled;
+    std::set<int> m_handled;
     std::map<int, std::function<bool()>> m_enablers;
 
 signals:
