@@ -28,8 +28,8 @@
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/SettingsProfile.h"
 #include "support/NetworkInstrument.h"
+#include "support/QtTestSupport.h"
 #include "support/TestContext.h"
-#include "support/WhenShown.h"
 
 namespace corvix {
 
@@ -51,21 +51,12 @@ class DisplayUiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        m_folder = std::make_unique<test::TempFolder>();
-        m_profile =
-            std::make_unique<SettingsProfile>(QString::fromStdString(m_folder->file("Corvix.ini")));
-        m_profile->setInt("General", "WhatsNew", 200);
-    }
-
-    void cleanup() {
-        m_profile.reset();
-        m_folder.reset();
-    }
+    void init() { m_scratch = std::make_unique<test::ScratchProfile>(); }
+    void cleanup() { m_scratch.reset(); }
 
     void aSoftKeyClickChangesTheNextPicture() {
         test::NetworkInstrument instrument;
-        CorvixApp app(m_profile.get());
+        CorvixApp app(&m_scratch->settings());
         CScopeDisplayChildFrm* display = openOn(app, instrument);
         QVERIFY(display);
         QCOMPARE(display->frameTitle(), QString("Display"));
@@ -90,7 +81,7 @@ private slots:
 
     void aClickOnTheNewerInstrumentGoesOutAsPointerEvents() {
         test::NetworkInstrument instrument("nova");
-        CorvixApp app(m_profile.get());
+        CorvixApp app(&m_scratch->settings());
         CScopeDisplayChildFrm* display = openOn(app, instrument);
         QVERIFY(display);
         QCOMPARE(display->view()->picture().size(), QSize(800, 600));
@@ -107,8 +98,8 @@ private slots:
 
     void autoRefreshRunsInOneWindowAtATime() {
         test::NetworkInstrument instrument;
-        m_profile->setInt("Display", "AllowMultipleWindows", 1);
-        CorvixApp app(m_profile.get());
+        m_scratch->settings().setInt("Display", "AllowMultipleWindows", 1);
+        CorvixApp app(&m_scratch->settings());
         CScopeDisplayChildFrm* first = openOn(app, instrument);
         QVERIFY(first);
         QCOMPARE(first->frameTitle(), QString("Display1"));
@@ -133,12 +124,12 @@ private slots:
 
     void whiteBackgroundAndCopyWorkOnTheDisplayedPicture() {
         test::NetworkInstrument instrument;
-        CorvixApp app(m_profile.get());
+        CorvixApp app(&m_scratch->settings());
         CScopeDisplayChildFrm* display = openOn(app, instrument);
         QVERIFY(display);
         display->action(CScopeDisplayChildFrm::kWhiteBackground)->trigger();
         QCOMPARE(QColor(display->view()->picture().color(0)), QColor(Qt::white));
-        QCOMPARE(m_profile->getInt("Display", "InvertImage", 0), 1);
+        QCOMPARE(m_scratch->settings().getInt("Display", "InvertImage", 0), 1);
         display->updateCommandStates();
         QVERIFY(display->action(CScopeDisplayChildFrm::kWhiteBackground)->isChecked());
 
@@ -150,7 +141,7 @@ private slots:
 
     void aLabelIsBurnedIntoTheCopyAndStaysInsideTheView() {
         test::NetworkInstrument instrument;
-        CorvixApp app(m_profile.get());
+        CorvixApp app(&m_scratch->settings());
         CScopeDisplayChildFrm* display = openOn(app, instrument);
         QVERIFY(display);
         CScopeDisplayView* view = display->view();
@@ -187,7 +178,7 @@ private slots:
 
     void removingTheAnnotationsAsksAndTakesEveryLabelAway() {
         test::NetworkInstrument instrument;
-        CorvixApp app(m_profile.get());
+        CorvixApp app(&m_scratch->settings());
         CScopeDisplayChildFrm* display = openOn(app, instrument);
         QVERIFY(display);
         QAction* remove = display->action(CScopeDisplayChildFrm::kRemoveAnnotations);
@@ -222,7 +213,7 @@ private slots:
 
     void thePrintedPageKeepsThePicturesProportions() {
         test::NetworkInstrument instrument;
-        CorvixApp app(m_profile.get());
+        CorvixApp app(&m_scratch->settings());
         CScopeDisplayChildFrm* display = openOn(app, instrument);
         QVERIFY(display);
         const QSize picture = display->view()->imageSize();
@@ -251,7 +242,7 @@ private slots:
         }
 
         // The same page goes to a PDF file.
-        const QString path = QString::fromStdString(m_folder->file("display.pdf"));
+        const QString path = QString::fromStdString(m_scratch->folder().file("display.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
@@ -266,11 +257,11 @@ private slots:
 
     void aSavedBitmapOpensInADisplayWindow() {
         test::NetworkInstrument instrument;
-        CorvixApp app(m_profile.get());
+        CorvixApp app(&m_scratch->settings());
         CScopeDisplayChildFrm* display = openOn(app, instrument);
         QVERIFY(display);
         const std::vector<uint8_t>& shown = display->document().images().displayed();
-        const QString path = QString::fromStdString(m_folder->file("screen.bmp"));
+        const QString path = QString::fromStdString(m_scratch->folder().file("screen.bmp"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(reinterpret_cast<const char*>(shown.data()), static_cast<qint64>(shown.size()));
@@ -310,16 +301,7 @@ private slots:
 private:
     static CScopeDisplayChildFrm* openOn(CorvixApp& app,
                                          const test::NetworkInstrument& instrument) {
-        CorvixApp::Options options =
-            CorvixApp::parseCommandLine({"corvix", "--nosplash", "--device",
-                                         QString::fromStdString("net:" + instrument.address())});
-        options.firstRunCheck = false;
-        if (!app.start(options)) {
-            return nullptr;
-        }
-        app.mainFrame()->show();
-        app.mainFrame()->activateWindow();
-        if (!QTest::qWaitForWindowActive(app.mainFrame())) {
+        if (!test::startOnSimulator(app, instrument)) {
             return nullptr;
         }
         app.mainFrame()->action(cmd::kNewDisplay)->trigger();
@@ -335,8 +317,7 @@ private:
         display->action(CScopeDisplayChildFrm::kAutoRefresh)->trigger();
     }
 
-    std::unique_ptr<test::TempFolder> m_folder;
-    std::unique_ptr<SettingsProfile> m_profile;
+    std::unique_ptr<test::ScratchProfile> m_scratch;
 };
 
 }  // namespace corvix

@@ -12,6 +12,7 @@
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/SettingsProfile.h"
 #include "support/NetworkInstrument.h"
+#include "support/QtTestSupport.h"
 #include "support/TestContext.h"
 #include "terminal/ui/CTerminalChildFrm.h"
 #include "terminal/ui/CTerminalInputView.h"
@@ -32,21 +33,12 @@ class TerminalUiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        m_folder = std::make_unique<test::TempFolder>();
-        m_profile =
-            std::make_unique<SettingsProfile>(QString::fromStdString(m_folder->file("Corvix.ini")));
-        m_profile->setInt("General", "WhatsNew", 200);
-    }
-
-    void cleanup() {
-        m_profile.reset();
-        m_folder.reset();
-    }
+    void init() { m_scratch = std::make_unique<test::ScratchProfile>(); }
+    void cleanup() { m_scratch.reset(); }
 
     void aTypedQueryShowsItsReplyInTheOutputPane() {
         test::NetworkInstrument instrument;
-        CorvixApp app(m_profile.get());
+        CorvixApp app(&m_scratch->settings());
         CTerminalChildFrm* terminal = startOn(app, instrument);
         QVERIFY(terminal);
         QCOMPARE(terminal->inputView()->toPlainText(), QString("Vireon Corvix\n"));
@@ -68,10 +60,10 @@ private slots:
 
     void macroKeysAndAutoRefreshReachTheWindow() {
         test::NetworkInstrument instrument;
-        m_profile->setString("Macros", "Macro2", "*IDN?");
-        m_profile->setString("Macros", "Macro2Name", "Ident");
-        m_profile->setInt("Macros", "Macro2Repeat", 2);
-        CorvixApp app(m_profile.get());
+        m_scratch->settings().setString("Macros", "Macro2", "*IDN?");
+        m_scratch->settings().setString("Macros", "Macro2Name", "Ident");
+        m_scratch->settings().setInt("Macros", "Macro2Repeat", 2);
+        CorvixApp app(&m_scratch->settings());
         CTerminalChildFrm* terminal = startOn(app, instrument);
         QVERIFY(terminal);
         QCOMPARE(terminal->action(CTerminalChildFrm::kFirstMacro + 1)->text(), QString("Ident"));
@@ -86,7 +78,7 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("Terminal"));
         terminal->action(CTerminalChildFrm::kAutoRefresh)->trigger();
         QTRY_COMPARE(window->windowTitle(), QString("Terminal - Auto-refresh OFF !"));
-        QCOMPARE(m_profile->getInt("Terminal", "AutoUpdate", 1), 0);
+        QCOMPARE(m_scratch->settings().getInt("Terminal", "AutoUpdate", 1), 0);
     }
 
     void macroEditorRefusesRepeatCountsOutOfRange() {
@@ -155,16 +147,7 @@ private slots:
 private:
     // Starts the program on the instrument and gives the terminal it opens the focus.
     static CTerminalChildFrm* startOn(CorvixApp& app, const test::NetworkInstrument& instrument) {
-        CorvixApp::Options options =
-            CorvixApp::parseCommandLine({"corvix", "--nosplash", "--device",
-                                         QString::fromStdString("net:" + instrument.address())});
-        options.firstRunCheck = false;
-        if (!app.start(options)) {
-            return nullptr;
-        }
-        app.mainFrame()->show();
-        app.mainFrame()->activateWindow();
-        if (!QTest::qWaitForWindowActive(app.mainFrame())) {
+        if (!test::startOnSimulator(app, instrument)) {
             return nullptr;
         }
         auto* terminal = app.mainFrame()->findChild<CTerminalChildFrm*>();
@@ -174,8 +157,7 @@ private:
         return terminal;
     }
 
-    std::unique_ptr<test::TempFolder> m_folder;
-    std::unique_ptr<SettingsProfile> m_profile;
+    std::unique_ptr<test::ScratchProfile> m_scratch;
 };
 
 }  // namespace corvix

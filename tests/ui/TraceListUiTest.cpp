@@ -16,8 +16,8 @@
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/SettingsProfile.h"
 #include "support/NetworkInstrument.h"
+#include "support/QtTestSupport.h"
 #include "support/TestContext.h"
-#include "support/WhenShown.h"
 #include "waveform/Waveform.h"
 #include "waveform/WaveformSamples.h"
 #include "waveform/ui/CTraceListView.h"
@@ -118,11 +118,7 @@ private slots:
         SettingsProfile settings(QString::fromStdString(m_context->data.file("Corvix.ini")));
         settings.setInt("General", "WhatsNew", 200);
         CorvixApp app(&settings);
-        CorvixApp::Options options =
-            CorvixApp::parseCommandLine({"corvix", "--nosplash", "--device",
-                                         QString::fromStdString("net:" + m_instrument->address())});
-        options.firstRunCheck = false;
-        QVERIFY(app.start(options));
+        QVERIFY(test::startOnSimulator(app, *m_instrument, false));
         app.mainFrame()->updateWidgets();
         QVERIFY(app.mainFrame()->action(cmd::kConvertWaveform)->isEnabled());
         QVERIFY(app.mainFrame()->action(cmd::kBatchConversion)->isEnabled());
