@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcurl4-openssl-dev libsqlite3-dev zlib1g-dev
-    xvfb xauth
+    xvfb xauth locales
 )
 
 missing=()
@@ -19,18 +19,32 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# The tests format commands and exports under a comma-decimal locale to show that nothing sent
+# to an instrument or written to a file follows the user's locale.
+test_locale=de_DE.UTF-8
+need_locale=0
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    need_locale=1
 fi
 
-echo "Installing: ${missing[*]}"
+if [ ${#missing[@]} -eq 0 ] && [ "$need_locale" -eq 0 ]; then
+    exit 0
+fi
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then
+    exec sudo "$0" "$@"
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then
-        exec sudo "$0" "$@"
-    fi
-    echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
+    echo "Installing ${missing[*]} $test_locale needs root" >&2
     exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    echo "Generating the locale $test_locale"
+    localedef -i de_DE -f UTF-8 "$test_locale"
+fi

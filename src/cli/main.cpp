@@ -7,6 +7,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "shell/AppContext.h"
+#include "shell/ClassicNumbers.h"
 #include "shell/ConsoleUserInterface.h"
 #include "shell/ui/SettingsProfile.h"
 #include "shell/ui/StandardFolders.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     }
 
     QCoreApplication app(argc, argv);
+    corvix::keepClassicProcessNumbers();
     QCoreApplication::setOrganizationName("Corvix");
     QCoreApplication::setApplicationName("Corvix");
     corvix::ConsoleUserInterface ui;

@@ -5,9 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "shell/ClassicNumbers.h"
+
 namespace corvix {
 
 std::string formatCommand(const char* format, ...) {
+    ClassicNumbers classic;
     char buffer[kCommandBufferSize];
     va_list args;
     va_start(args, format);

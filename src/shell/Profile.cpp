@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/ClassicNumbers.h"
+
 namespace corvix {
 
 namespace {
@@ -45,11 +47,14 @@ void Profile::setInt(const std::string& section, const std::string& name, int va
 
 double Profile::getDouble(const std::string& section, const std::string& name,
                           double fallback) const {
-    return parseOr<double>(getString(section, name, {}), fallback,
-                           [](const char* s, char** e) { return std::strtod(s, e); });
+    return parseOr<double>(getString(section, name, {}), fallback, [](const char* s, char** e) {
+        ClassicNumbers classic;
+        return std::strtod(s, e);
+    });
 }
 
 void Profile::setDouble(const std::string& section, const std::string& name, double value) {
+    ClassicNumbers classic;
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", value);
     setString(section, name, text);

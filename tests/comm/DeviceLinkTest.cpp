@@ -2,7 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "comm/CommandFormat.h"
+#include "shell/MemoryProfile.h"
+#include "support/CommaDecimalLocale.h"
 #include "support/ScriptedLink.h"
 
 using corvix::test::ScriptedLink;
@@ -113,6 +117,22 @@ TEST(CommandFormatTest, FormatsPrintfStyleAndCutsAtTheBuffer) {
     std::string cut = formatCommand("A%s", longText.c_str());
     ASSERT_EQ(cut.size(), static_cast<size_t>(kCommandBufferSize - 1));
     EXPECT_EQ(cut.substr(0, 3), "Axx");
+}
+
+// The Qt program runs under the user's locale; what goes to the instrument or into the
+// settings file keeps the decimal point.
+TEST(CommandFormatTest, NumbersKeepTheDecimalPointUnderACommaLocale) {
+    test::CommaDecimalLocale german;
+    ASSERT_TRUE(german.active()) << "de_DE.UTF-8 is missing: run ./scripts/install-deps.sh";
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.1f", 0.5);
+    ASSERT_STREQ(shown, "0,5") << "the locale really uses a comma";
+    EXPECT_EQ(formatCommand("$$SY_XY %s,%f,%f", "LBUTTONDOWN", 0.508929, 0.441667),
+              "$$SY_XY LBUTTONDOWN,0.508929,0.441667");
+    MemoryProfile profile;
+    profile.setDouble("Devices/Device0", "Timeout", 2.5);
+    EXPECT_EQ(profile.getString("Devices/Device0", "Timeout", ""), "2.5");
+    EXPECT_EQ(profile.getDouble("Devices/Device0", "Timeout", 0.0), 2.5);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "comm/CommandFormat.h"
 #include "comm/DeviceLink.h"
 #include "display/SoftKeyMap.h"
 #include "display/ui/AnnotationDialog.h"
@@ -144,7 +145,7 @@ bool CScopeDisplayView::sendPointer(const char* what, QPointF position) {
         return false;
     }
     link->WriteString(
-        formatText("$$SY_XY %s,%f,%f", what, position.x() / width(), position.y() / height()));
+        formatCommand("$$SY_XY %s,%f,%f", what, position.x() / width(), position.y() / height()));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/ClassicNumbers.h"
 #include "shell/ui/CorvixApp.h"
 
 namespace {
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     QApplication application(argc, argv);
+    corvix::keepClassicProcessNumbers();
     QApplication::setOrganizationName("Corvix");
     QApplication::setApplicationName("Corvix");
     QApplication::setApplicationVersion(CORVIX_VERSION);
