@@ -114,21 +114,29 @@ int CliCommands::linkFailed(DeviceLink& link, const char* operation) {
     return failed(std::string(operation) + detail + " on " + link.GetAddressString());
 }
 
-DeviceLink* CliCommands::device() {
-    DeviceLink* link = nullptr;
-    if (m_options.device && !m_options.device->active) {
+DeviceRegistry& CliCommands::workingList() {
+    if (!m_options.device || m_options.device->active) {
+        return m_devices;
+    }
+    // One link for the whole run: a reply read on a second link would never come, and a
+    // network instrument numbers its replies per connection.
+    if (m_ownDevices.size() == 0) {
         const DeviceResource& resource = *m_options.device;
-        m_ownLink =
-            DeviceRegistry::createLink(resource.busKind, resource.address, resource.auxSettings);
-        link = m_ownLink.get();
-    } else if (m_devices.size() > 0) {
-        link = &m_devices.GetActiveDevice();
-    } else {
+        m_ownDevices.setActiveIndex(m_ownDevices.add(
+            DeviceRegistry::createLink(resource.busKind, resource.address, resource.auxSettings)));
+    }
+    return m_ownDevices;
+}
+
+DeviceLink* CliCommands::device() {
+    DeviceRegistry& devices = workingList();
+    if (devices.size() == 0) {
         failed("no device: give --device RESOURCE, or add one with 'corvix-cli devices add'");
         return nullptr;
     }
-    link->SetTimeout(static_cast<float>(m_options.timeout));
-    return link;
+    DeviceLink& link = devices.GetActiveDevice();
+    link.SetTimeout(static_cast<float>(m_options.timeout));
+    return &link;
 }
 
 int CliCommands::write(const std::vector<std::string>& arguments) {
@@ -367,12 +375,7 @@ int CliCommands::screenshot(const std::vector<std::string>& arguments) {
     if (!link) {
         return kFailed;
     }
-    // The capture works on the active device of a list: --device gets a list of its own.
-    DeviceRegistry own;
-    DeviceRegistry& devices = m_ownLink ? own : m_devices;
-    if (m_ownLink) {
-        own.setActiveIndex(own.add(std::move(m_ownLink)));
-    }
+    DeviceRegistry& devices = workingList();
     ScreenCaptureHost host;
     ScreenCapture(devices, images, host).ReadNewImage(false);
     if (images.displayed().empty()) {

@@ -43,8 +43,11 @@ private:
     };
     static const std::vector<Command>& commands();
 
-    // The instrument to work with: --device, else the device list's active entry. Null,
-    // with the reason on err, when there is none.
+    // The list whose active entry the commands work on: one of its own holding --device, else
+    // the profile's device list.
+    DeviceRegistry& workingList();
+    // The instrument to work with: the working list's active entry. Null, with the reason on
+    // err, when there is none.
     DeviceLink* device();
     int failed(const std::string& what);
     int linkFailed(DeviceLink& link, const char* operation);
@@ -73,7 +76,7 @@ private:
     std::ostream& m_err;
     std::istream* m_in = &std::cin;
     DeviceRegistry m_devices;
-    std::unique_ptr<DeviceLink> m_ownLink;
+    DeviceRegistry m_ownDevices;
 };
 
 }  // namespace corvix

@@ -19,7 +19,7 @@ public:
 
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
-    // Writes bytes to name and returns its full path.
+    // Writes bytes to name (a relative path; its folders are made) and returns its full path.
     std::string write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
 
