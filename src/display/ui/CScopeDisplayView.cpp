@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "comm/CommandFormat.h"
 #include "comm/DeviceLink.h"
+#include "display/PointerCommand.h"
 #include "display/SoftKeyMap.h"
 #include "display/ui/AnnotationDialog.h"
 #include "display/ui/CAnnotationLabel.h"
@@ -139,13 +139,13 @@ void CScopeDisplayView::refreshOnce() {
     }
 }
 
-bool CScopeDisplayView::sendPointer(const char* what, QPointF position) {
+bool CScopeDisplayView::sendPointer(PointerCommand::Action action, QPointF position) {
     DeviceLink* link = activeLink();
     if (!link || link->ident.modelFamily != kFamilyNewer || width() <= 0 || height() <= 0) {
         return false;
     }
     link->WriteString(
-        formatCommand("$$SY_XY %s,%f,%f", what, position.x() / width(), position.y() / height()));
+        PointerCommand::text(action, position.x() / width(), position.y() / height()));
     return true;
 }
 
@@ -155,7 +155,8 @@ void CScopeDisplayView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus();
-    if (sendPointer("LBUTTONDOWN", event->position()) || width() <= 0 || height() <= 0) {
+    if (sendPointer(PointerCommand::Action::Press, event->position()) || width() <= 0 ||
+        height() <= 0) {
         return;
     }
     const int key =
@@ -171,13 +172,13 @@ void CScopeDisplayView::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    sendPointer("LBUTTONUP", event->position());
+    sendPointer(PointerCommand::Action::Release, event->position());
     refreshOnce();
 }
 
 void CScopeDisplayView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        sendPointer("LBUTTONDBLCLKE", event->position());
+        sendPointer(PointerCommand::Action::DoubleClick, event->position());
     }
 }
 
