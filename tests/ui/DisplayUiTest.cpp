@@ -176,6 +176,31 @@ private slots:
         QVERIFY(label->x() < view->width());
     }
 
+    // The frame's tool bar must not decide the window's width: the view opens at the stored
+    // width, as high as the picture's proportions make it.
+    void theWindowOpensInThePicturesProportions_data() {
+        QTest::addColumn<int>("storedWidth");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("default") << 0 << QSize(320, 240);
+        QTest::newRow("stored") << 400 << QSize(400, 300);
+    }
+
+    void theWindowOpensInThePicturesProportions() {
+        QFETCH(int, storedWidth);
+        QFETCH(QSize, expected);
+        if (storedWidth > 0) {
+            m_scratch->settings().setInt("DisplayView", "XSize", storedWidth);
+            m_scratch->settings().setInt("DisplayView", "YSize", 100);
+        }
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        QCOMPARE(display->view()->imageSize(), QSize(640, 480));
+        QCOMPARE(display->view()->size(), expected);
+        QCOMPARE(m_scratch->settings().getInt("DisplayView", "XSize", 0), expected.width());
+    }
+
     void removingTheAnnotationsAsksAndTakesEveryLabelAway() {
         test::NetworkInstrument instrument;
         CorvixApp app(&m_scratch->settings());

@@ -107,6 +107,9 @@ CScopeDisplayChildFrm::CScopeDisplayChildFrm(DeviceRegistry& devices, QWidget* p
     auto* toolBar = new QToolBar("DisplayToolBar", this);
     toolBar->setObjectName("DisplayToolBar");
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The picture decides the window's width; buttons that do not fit move to the bar's
+    // extension menu.
+    toolBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (int id : {kRefresh, kAutoRefresh, kCopy, kAnnotate, kPrint}) {
         toolBar->addAction(m_actions[id]);
     }

@@ -54,12 +54,24 @@ CScopeDisplayView::~CScopeDisplayView() = default;
 
 QSize CScopeDisplayView::sizeHint() const {
     const Profile& settings = profile();
-    return {settings.getInt(kSizeSection, "XSize", kDefaultSize.width()),
-            settings.getInt(kSizeSection, "YSize", kDefaultSize.height())};
+    const QSize stored{std::max(1, settings.getInt(kSizeSection, "XSize", kDefaultSize.width())),
+                       std::max(1, settings.getInt(kSizeSection, "YSize", kDefaultSize.height()))};
+    if (m_picture.isNull()) {
+        return stored;
+    }
+    // The stored width, and the height that gives the picture its own proportions.
+    const auto height = static_cast<int>(
+        std::lround(static_cast<double>(stored.width()) * m_picture.height() / m_picture.width()));
+    return {stored.width(), std::max(1, height)};
 }
 
 void CScopeDisplayView::pictureChanged() {
+    const QSize before = m_picture.size();
     m_picture = DisplayBitmap::toImage(m_document.images().displayed());
+    m_fitted = QImage();
+    if (m_picture.size() != before) {
+        updateGeometry();
+    }
     placeLabels();
     update();
 }
@@ -70,11 +82,14 @@ void CScopeDisplayView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), kNoPicture);
         return;
     }
-    // Shrinking a light picture keeps dark detail, a dark one keeps light detail.
-    const QColor first = m_picture.colorCount() > 0 ? QColor(m_picture.color(0)) : QColor();
-    const bool light = first.red() + first.green() + first.blue() > 384;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, light);
-    painter.drawImage(rect(), m_picture);
+    if (m_picture.size() == size()) {
+        painter.drawImage(0, 0, m_picture);
+        return;
+    }
+    if (m_fitted.size() != size()) {
+        m_fitted = DisplayBitmap::fitted(m_picture, size());
+    }
+    painter.drawImage(0, 0, m_fitted);
 }
 
 void CScopeDisplayView::renderTo(QPainter& painter, const QRect& target) const {

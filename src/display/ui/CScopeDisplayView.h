@@ -81,6 +81,8 @@ private:
 
     CScopeDisplayDoc& m_document;
     QImage m_picture;
+    // The picture at the view's size, made again only when either changes.
+    QImage m_fitted;
     QTimer* m_timer;
     int m_intervalMs = 0;
     QMenu* m_contextMenu = nullptr;
