@@ -236,16 +236,14 @@ void CScopeDisplayView::annotate() {
                  QuestionButtons::YesNo);
         return;
     }
-    CAnnotationLabel::Content defaults = AnnotationDialog::loadDefaults();
-    AnnotationDialog dialog(defaults, imageSize(), this);
+    AnnotationDialog dialog(AnnotationDialog::loadDefaults(), imageSize(), size(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.content().text.isEmpty()) {
         return;
     }
-    CAnnotationLabel::Content chosen = dialog.content();
-    AnnotationDialog::storeDefaults(chosen);
+    AnnotationDialog::storeDefaults(dialog.content());
     // The label is kept at image scale; the view shows it at its own.
-    chosen.font = CAnnotationLabel::scaled(chosen.font, size(), imageSize());
-    const QSize measured = CAnnotationLabel::measure(chosen.text, chosen.font);
+    const CAnnotationLabel::Content chosen = dialog.imageContent();
+    const QSize measured = dialog.measuredSize();
     const PixelRect area{(imageSize().width() - measured.width()) / 2,
                          (imageSize().height() - measured.height()) / 2, measured.width(),
                          measured.height()};
@@ -265,16 +263,16 @@ void CScopeDisplayView::editCurrentLabel() {
     }
     CAnnotationLabel::Content shown = m_current->content();
     shown.font = CAnnotationLabel::scaled(shown.font, imageSize(), size());
-    AnnotationDialog dialog(shown, imageSize(), this);
+    AnnotationDialog dialog(shown, imageSize(), size(), this);
+    dialog.keepImageFont(m_current->content().font);
     if (dialog.exec() != QDialog::Accepted || !m_current) {
         return;
     }
-    CAnnotationLabel::Content chosen = dialog.content();
+    const CAnnotationLabel::Content chosen = dialog.imageContent();
     if (chosen.text.isEmpty()) {
         return;
     }
-    chosen.font = CAnnotationLabel::scaled(chosen.font, size(), imageSize());
-    const QSize measured = CAnnotationLabel::measure(chosen.text, chosen.font);
+    const QSize measured = dialog.measuredSize();
     PixelRect area = m_current->imageArea();
     area.width = measured.width();
     area.height = measured.height();
