@@ -271,6 +271,22 @@ private slots:
         QCOMPARE(m_scratch->settings().getInt("DisplayView", "XSize", 0), expected.width());
     }
 
+    // Copy is always offered; without a picture it says so and leaves the clipboard alone.
+    void copyWithoutAPictureSaysSoAndKeepsTheClipboard() {
+        test::TestContext context;
+        DeviceRegistry devices;
+        CScopeDisplayChildFrm display(devices);
+        QVERIFY(display.view()->picture().isNull());
+        QApplication::clipboard()->setText("kept");
+        display.updateCommandStates();
+        QAction* copy = display.action(CScopeDisplayChildFrm::kCopy);
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(context.ui.messageTexts(),
+                 std::vector<std::string>{text(StringId::DisplayImageEmpty)});
+        QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+    }
+
     void removingTheAnnotationsAsksAndTakesEveryLabelAway() {
         test::NetworkInstrument instrument;
         CorvixApp app(&m_scratch->settings());
