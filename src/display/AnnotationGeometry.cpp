@@ -12,6 +12,15 @@ namespace corvix {
 namespace {
 
 constexpr int kFitMargin = 10;
+constexpr int kPointsPerInch = 72;
+
+// value x numerator / denominator, rounded to nearest.
+int scaleRounded(int value, int numerator, int denominator) {
+    if (denominator <= 0) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
+}
 
 long squaredDistance(uint32_t a, uint32_t b) {
     long sum = 0;
@@ -48,17 +57,11 @@ void writePixel(std::vector<uint8_t>& image, size_t at, int bits, int x, int ind
 }  // namespace
 
 int AnnotationGeometry::viewToImage(int value, int clientSize, int imageSize) {
-    if (clientSize <= 0) {
-        return 0;
-    }
-    return static_cast<int>(std::lround(static_cast<double>(value) * imageSize / clientSize + 0.5));
+    return scaleRounded(value, imageSize, clientSize);
 }
 
 int AnnotationGeometry::imageToView(int value, int imageSize, int clientSize) {
-    if (imageSize <= 0) {
-        return 0;
-    }
-    return static_cast<int>(std::lround(static_cast<double>(value) * clientSize / imageSize));
+    return scaleRounded(value, clientSize, imageSize);
 }
 
 PixelRect AnnotationGeometry::clampInside(PixelRect label, int areaWidth, int areaHeight) {
@@ -70,6 +73,14 @@ PixelRect AnnotationGeometry::clampInside(PixelRect label, int areaWidth, int ar
 bool AnnotationGeometry::tooLarge(int labelWidth, int labelHeight, int imageWidth,
                                   int imageHeight) {
     return labelWidth > imageWidth - kFitMargin || labelHeight > imageHeight - kFitMargin;
+}
+
+int AnnotationGeometry::pointsFromPixels(int pixels, int dotsPerInch) {
+    return scaleRounded(pixels, kPointsPerInch, dotsPerInch);
+}
+
+int AnnotationGeometry::pixelsFromPoints(int points, int dotsPerInch) {
+    return scaleRounded(points, dotsPerInch, kPointsPerInch);
 }
 
 PixelRect AnnotationGeometry::pullInside(PixelRect label, int imageWidth, int imageHeight) {

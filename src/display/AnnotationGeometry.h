@@ -18,7 +18,8 @@ struct PixelRect {
 // keeping a label inside its area, and burning a drawn label into a bitmap file image.
 class AnnotationGeometry {
 public:
-    // A position in view pixels as image pixels while dragging: round(v x image / client + 0.5).
+    // A position in view pixels as image pixels while dragging, rounded to nearest, so that a
+    // label burned into the image lands where the view showed it.
     static int viewToImage(int value, int clientSize, int imageSize);
     // Image pixels back to view pixels on a resize, rounded to nearest.
     static int imageToView(int value, int imageSize, int clientSize);
@@ -27,6 +28,9 @@ public:
     static PixelRect clampInside(PixelRect label, int areaWidth, int areaHeight);
     // A label this size does not fit an image of that size (10 pixels of margin).
     static bool tooLarge(int labelWidth, int labelHeight, int imageWidth, int imageHeight);
+    // Font sizes between pixels and points at the screen's dots per inch, rounded to nearest.
+    static int pointsFromPixels(int pixels, int dotsPerInch);
+    static int pixelsFromPoints(int points, int dotsPerInch);
     // Pulls the label back so that it ends at least one pixel before the right and bottom edges.
     static PixelRect pullInside(PixelRect label, int imageWidth, int imageHeight);
 

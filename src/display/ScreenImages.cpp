@@ -63,6 +63,15 @@ bool expandRuns(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) 
     return false;
 }
 
+// The received header still measures the compressed data; the expanded picture goes on to
+// the clipboard and into files, where readers trust these fields.
+void describeExpandedBytes(std::vector<uint8_t>& image, size_t pixelStart, size_t pixels) {
+    BmpLayout::write32(image, BmpLayout::kFileSize, static_cast<uint32_t>(image.size()));
+    BmpLayout::write32(image, BmpLayout::kPixelOffset, static_cast<uint32_t>(pixelStart));
+    BmpLayout::write32(image, BmpLayout::kCompression, 0);
+    BmpLayout::write32(image, BmpLayout::kImageSize, static_cast<uint32_t>(pixels));
+}
+
 bool describesCompressiblePicture(const std::vector<uint8_t>& image) {
     const int32_t width = BmpLayout::width(image);
     const int32_t height = BmpLayout::height(image);
@@ -169,7 +178,6 @@ int ScreenImages::DecodeCompressedBMP() {
         show(StringId::UnsupportedCompressedBmp);
         return 1;
     }
-    BmpLayout::write32(m_captured, BmpLayout::kCompression, 0);
     const size_t start = BmpLayout::pixelStart(kCompressedBits);
     const size_t pixels = static_cast<size_t>(BmpLayout::width(m_captured)) *
                           static_cast<size_t>(BmpLayout::height(m_captured));
@@ -183,6 +191,7 @@ int ScreenImages::DecodeCompressedBMP() {
     if (!complete) {
         show(StringId::CorruptedCompressedBmp);
     }
+    describeExpandedBytes(m_expanded, start, pixels);
     m_captured.swap(m_expanded);
     return 1;
 }

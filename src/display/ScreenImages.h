@@ -44,9 +44,10 @@ public:
     void ToggleBlackAndWhite(Profile& profile);
 
     // Expands a run-length compressed captured image in place. 0 when the captured image is
-    // shorter than 2048 bytes (nothing done), else 1. Data that ends without its end tag keeps
-    // what was decoded so far, with a message; a header that describes no sensible 8-bit
-    // picture empties the captured image, with a message, so the last good picture stays.
+    // shorter than 2048 bytes (nothing done), else 1. The expanded image's header describes its
+    // own bytes (file size, pixel offset, image size, no compression). Data that ends without its
+    // end tag keeps what was decoded so far, with a message; a header that describes no sensible
+    // 8-bit picture empties the captured image, with a message, so the last good picture stays.
     int DecodeCompressedBMP();
     // The displayed image from the captured image, recoloured by the settings.
     void BuildDisplayImage();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "TestBitmaps.h"
@@ -21,11 +22,25 @@ void setColour(std::vector<uint8_t>& image, size_t entry, uint32_t rgb) {
 }
 
 TEST(AnnotationGeometry, ScalesBetweenViewAndImage) {
-    EXPECT_EQ(AnnotationGeometry::viewToImage(100, 320, 640), 201);
+    EXPECT_EQ(AnnotationGeometry::viewToImage(100, 320, 640), 200);
     EXPECT_EQ(AnnotationGeometry::imageToView(201, 640, 320), 101);
     EXPECT_EQ(AnnotationGeometry::imageToView(200, 640, 320), 100);
     EXPECT_EQ(AnnotationGeometry::viewToImage(5, 0, 640), 0);
     EXPECT_EQ(AnnotationGeometry::imageToView(5, 0, 640), 0);
+}
+
+// A label dropped anywhere on a view no larger than the picture is burned in where the view
+// showed it: its image position maps back onto the same view pixel, the top-left corner too.
+TEST(AnnotationGeometry, ADraggedLabelMapsBackOntoItsViewPixel) {
+    const std::pair<int, int> views[] = {{320, 640}, {448, 640}, {240, 480}, {640, 640}};
+    for (const auto& [client, image] : views) {
+        EXPECT_EQ(AnnotationGeometry::viewToImage(0, client, image), 0);
+        for (int view = 0; view < client; ++view) {
+            const int onImage = AnnotationGeometry::viewToImage(view, client, image);
+            ASSERT_EQ(AnnotationGeometry::imageToView(onImage, image, client), view)
+                << view << " of " << client << " over " << image;
+        }
+    }
 }
 
 TEST(AnnotationGeometry, KeepsLabelsInsideTheirArea) {

@@ -107,6 +107,27 @@ TEST(CompressedBmp, DecodesTheInstrumentsEncoding) {
     EXPECT_TRUE(context.ui.messages.empty());
 }
 
+// Save As, the clipboard and the command line's screenshot pass the expanded bytes on as they
+// are: the header must measure them, not the compressed data they came from.
+TEST(CompressedBmp, TheExpandedHeaderMeasuresTheExpandedBytes) {
+    test::TestContext context;
+    sim::Engine engine(*sim::Preset::find("classic"), 5);
+    const sim::ScreenImage screen = sim::ScreenRenderer::render(engine.snapshot());
+    ScreenImages images;
+    images.captured() = TestBitmaps::bytes(sim::BmpWriter::compressed(screen));
+    const size_t compressedSize = images.captured().size();
+    ASSERT_EQ(images.DecodeCompressedBMP(), 1);
+    const std::vector<uint8_t>& decoded = images.captured();
+    const size_t pixels = static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height);
+    ASSERT_EQ(decoded.size(), BmpLayout::pixelStart(8) + pixels);
+    ASSERT_NE(decoded.size(), compressedSize);
+    EXPECT_EQ(BmpLayout::read32(decoded, BmpLayout::kFileSize), decoded.size());
+    EXPECT_EQ(BmpLayout::read32(decoded, BmpLayout::kPixelOffset), BmpLayout::pixelStart(8));
+    EXPECT_EQ(BmpLayout::read32(decoded, BmpLayout::kImageSize), pixels);
+    EXPECT_EQ(BmpLayout::compression(decoded), 0u);
+    EXPECT_TRUE(context.ui.messages.empty());
+}
+
 struct HostileCase {
     const char* name;
     int32_t width;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "display/PointerCommand.h"
 #include "display/SoftKeyMap.h"
 #include "engine/Engine.h"
 #include "engine/Preset.h"
 #include "engine/ScreenRenderer.h"
+#include "support/CommaDecimalLocale.h"
 
 namespace corvix {
 namespace {
@@ -50,6 +52,20 @@ TEST(SoftKeyMap, MatchesWhereTheInstrumentDrawsItsLabels) {
         EXPECT_NE(pixelAt(0.83, middle), 0) << key;
         EXPECT_EQ(pixelAt(0.83, yForKeyPosition(key + 0.99)), 0) << key;
     }
+}
+
+// A desktop in German must not turn the fractions' decimal point into a comma, which the
+// instrument would read as a third argument.
+TEST(PointerCommand, KeepsTheDecimalPointUnderAnyLocale) {
+    test::CommaDecimalLocale german;
+    ASSERT_TRUE(german.active());
+    using Action = PointerCommand::Action;
+    EXPECT_EQ(PointerCommand::text(Action::Press, 0.508929, 0.441667),
+              "$$SY_XY LBUTTONDOWN,0.508929,0.441667");
+    EXPECT_EQ(PointerCommand::text(Action::Release, 1.0, 0.0),
+              "$$SY_XY LBUTTONUP,1.000000,0.000000");
+    EXPECT_EQ(PointerCommand::text(Action::DoubleClick, 0.25, 0.5),
+              "$$SY_XY LBUTTONDBLCLKE,0.250000,0.500000");
 }
 
 }  // namespace

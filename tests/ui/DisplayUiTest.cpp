@@ -23,7 +23,9 @@
 #include "display/ui/CScopeDisplayChildFrm.h"
 #include "display/ui/CScopeDisplayDoc.h"
 #include "display/ui/CScopeDisplayView.h"
+#include "display/ui/DisplayBitmap.h"
 #include "shell/MainCommands.h"
+#include "shell/Strings.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/SettingsProfile.h"
@@ -169,11 +171,120 @@ private slots:
         QTest::mouseRelease(label, Qt::LeftButton, {}, grip);
         QCOMPARE(label->geometry().right() + 1, view->width());
 
+        // Dragged into the top-left corner, it is burned into the picture's corner too.
+        QTest::mousePress(label, Qt::LeftButton, {}, grip);
+        const QPoint far = grip - QPoint(2 * view->width(), 2 * view->height());
+        QMouseEvent toCorner(QEvent::MouseMove, QPointF(far), label->mapToGlobal(QPointF(far)),
+                             Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(label, &toCorner);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, grip);
+        QCOMPARE(label->pos(), QPoint(0, 0));
+        QCOMPARE(label->imageArea().x, 0);
+        QCOMPARE(label->imageArea().y, 0);
+        const QImage cornered = DisplayBitmap::toImage(view->withLabelsBurnedIn());
+        QVERIFY(cornered.pixel(0, 0) != view->picture().pixel(0, 0));
+
         // The image position keeps it over the same place when the view shrinks.
         const PixelRect kept = label->imageArea();
         view->resize(view->width() / 2, view->height());
         QCOMPARE(label->imageArea().x, kept.x);
         QVERIFY(label->x() < view->width());
+    }
+
+    // The label is burned in at the picture's scale, so that is where it must fit: here
+    // twice the view's.
+    void aLabelIsMeasuredAtThePicturesScale() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        CScopeDisplayView* view = display->view();
+        view->resize(320, 240);
+        QString refusedWith;
+        bool stayedOpen = false;
+        test::whenShown<AnnotationDialog>([&](AnnotationDialog* dialog) {
+            // Fits the picture at the view's scale, not at the picture's own.
+            dialog->textField()->setPlainText(textWider(dialog->content().font, 320));
+            test::whenShown<QMessageBox>([&refusedWith](QMessageBox* box) {
+                refusedWith = box->text();
+                box->accept();
+            });
+            dialog->accept();
+            stayedOpen = dialog->isVisible();
+            dialog->reject();
+        });
+        display->action(CScopeDisplayChildFrm::kAnnotate)->trigger();
+        QCOMPARE(refusedWith.toStdString(), text(StringId::AnnotationTooLarge));
+        QVERIFY(stayedOpen);
+        QVERIFY(view->labels().empty());
+
+        test::whenShown<AnnotationDialog>([](AnnotationDialog* dialog) {
+            dialog->textField()->setPlainText(textWider(dialog->content().font, 250));
+            dialog->accept();
+        });
+        display->action(CScopeDisplayChildFrm::kAnnotate)->trigger();
+        QCOMPARE(view->labels().size(), size_t{1});
+        const PixelRect area = view->labels().front()->imageArea();
+        QVERIFY(area.x >= 0 && area.x + area.width < 640);
+    }
+
+    // Whole points are coarser than pixels: an OK that changes nothing must not turn the
+    // default 13-pixel font into a 12-pixel one.
+    void anUnchangedOkKeepsTheFontHeight() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        for (int round = 0; round < 2; ++round) {
+            test::whenShown<AnnotationDialog>([](AnnotationDialog* dialog) {
+                dialog->textField()->setPlainText("trigger");
+                dialog->accept();
+            });
+            display->action(CScopeDisplayChildFrm::kAnnotate)->trigger();
+            QCOMPARE(m_scratch->settings().getInt("ScopeDisplay", "FontHeight", 0), -13);
+        }
+        QCOMPARE(display->view()->labels().size(), size_t{2});
+    }
+
+    // The frame's tool bar must not decide the window's width: the view opens at the stored
+    // width, as high as the picture's proportions make it.
+    void theWindowOpensInThePicturesProportions_data() {
+        QTest::addColumn<int>("storedWidth");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("default") << 0 << QSize(320, 240);
+        QTest::newRow("stored") << 400 << QSize(400, 300);
+    }
+
+    void theWindowOpensInThePicturesProportions() {
+        QFETCH(int, storedWidth);
+        QFETCH(QSize, expected);
+        if (storedWidth > 0) {
+            m_scratch->settings().setInt("DisplayView", "XSize", storedWidth);
+            m_scratch->settings().setInt("DisplayView", "YSize", 100);
+        }
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        QCOMPARE(display->view()->imageSize(), QSize(640, 480));
+        QCOMPARE(display->view()->size(), expected);
+        QCOMPARE(m_scratch->settings().getInt("DisplayView", "XSize", 0), expected.width());
+    }
+
+    // Copy is always offered; without a picture it says so and leaves the clipboard alone.
+    void copyWithoutAPictureSaysSoAndKeepsTheClipboard() {
+        test::TestContext context;
+        DeviceRegistry devices;
+        CScopeDisplayChildFrm display(devices);
+        QVERIFY(display.view()->picture().isNull());
+        QApplication::clipboard()->setText("kept");
+        display.updateCommandStates();
+        QAction* copy = display.action(CScopeDisplayChildFrm::kCopy);
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(context.ui.messageTexts(),
+                 std::vector<std::string>{text(StringId::DisplayImageEmpty)});
+        QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
     }
 
     void removingTheAnnotationsAsksAndTakesEveryLabelAway() {
@@ -299,6 +410,15 @@ private slots:
     }
 
 private:
+    // A line of text that, with its margins, is just wider than width pixels in font.
+    static QString textWider(const QFont& font, int width) {
+        QString line;
+        while (CAnnotationLabel::measure(line, font).width() <= width) {
+            line += 'W';
+        }
+        return line;
+    }
+
     static CScopeDisplayChildFrm* openOn(CorvixApp& app,
                                          const test::NetworkInstrument& instrument) {
         if (!test::startOnSimulator(app, instrument)) {

@@ -95,10 +95,13 @@ void AnnotationDialog::storeDefaults(const CAnnotationLabel::Content& content) {
 }
 
 AnnotationDialog::AnnotationDialog(const CAnnotationLabel::Content& content, QSize imageSize,
-                                   QWidget* parent)
+                                   QSize clientSize, QWidget* parent)
     : QDialog(parent),
       m_content(content),
       m_imageSize(imageSize),
+      m_clientSize(clientSize),
+      m_openedFont(content.font),
+      m_openedImageFont(CAnnotationLabel::scaled(content.font, clientSize, imageSize)),
       m_text(new QPlainTextEdit(content.text, this)),
       m_fontName(new QLabel(this)),
       m_points(new QSpinBox(this)),
@@ -148,7 +151,8 @@ AnnotationDialog::AnnotationDialog(const CAnnotationLabel::Content& content, QSi
 }
 
 int AnnotationDialog::pointsOf(const QFont& font) const {
-    return std::clamp(font.pixelSize() * 72 / screenDpi(), kMinPoints, kMaxPoints);
+    return std::clamp(AnnotationGeometry::pointsFromPixels(font.pixelSize(), screenDpi()),
+                      kMinPoints, kMaxPoints);
 }
 
 void AnnotationDialog::showValues() {
@@ -161,7 +165,19 @@ void AnnotationDialog::showValues() {
 CAnnotationLabel::Content AnnotationDialog::content() const {
     CAnnotationLabel::Content result = m_content;
     result.text = m_text->toPlainText();
-    result.font.setPixelSize(std::max(1, m_points->value() * screenDpi() / 72));
+    // Whole points are coarser than pixels: only a size the user changed is converted back.
+    if (m_points->value() != pointsOf(m_content.font)) {
+        result.font.setPixelSize(
+            std::max(1, AnnotationGeometry::pixelsFromPoints(m_points->value(), screenDpi())));
+    }
+    return result;
+}
+
+CAnnotationLabel::Content AnnotationDialog::imageContent() const {
+    CAnnotationLabel::Content result = content();
+    result.font = result.font == m_openedFont
+                      ? m_openedImageFont
+                      : CAnnotationLabel::scaled(result.font, m_clientSize, m_imageSize);
     return result;
 }
 
@@ -171,8 +187,9 @@ void AnnotationDialog::chooseFont() {
     if (!chosen) {
         return;
     }
-    const int pixels =
-        font.pointSize() > 0 ? font.pointSize() * screenDpi() / 72 : font.pixelSize();
+    const int pixels = font.pointSize() > 0
+                           ? AnnotationGeometry::pixelsFromPoints(font.pointSize(), screenDpi())
+                           : font.pixelSize();
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
@@ -197,7 +214,7 @@ void AnnotationDialog::restoreDefaults() {
 }
 
 void AnnotationDialog::accept() {
-    const CAnnotationLabel::Content chosen = content();
+    const CAnnotationLabel::Content chosen = imageContent();
     const QSize size = CAnnotationLabel::measure(chosen.text, chosen.font);
     if (AnnotationGeometry::tooLarge(size.width(), size.height(), m_imageSize.width(),
                                      m_imageSize.height())) {

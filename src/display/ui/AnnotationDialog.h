@@ -12,7 +12,8 @@ class QSpinBox;
 namespace corvix {
 
 // "Corvix Annotation Dialog": the text, font and colours of a label. OK is refused while the
-// label would not fit the image with 10 pixels to spare.
+// label, at the image's scale where it is burned in, would not fit the image with 10 pixels
+// to spare.
 class AnnotationDialog : public QDialog {
     Q_OBJECT
 
@@ -21,13 +22,19 @@ public:
     static constexpr int kMinPoints = 4;
     static constexpr int kMaxPoints = 72;
 
-    // content.font's pixel size is in screen pixels; imageSize is what the label must fit.
-    AnnotationDialog(const CAnnotationLabel::Content& content, QSize imageSize,
+    // content.font's pixel size is in screen pixels, those of a view of clientSize showing
+    // the picture of imageSize; the label must fit the picture.
+    AnnotationDialog(const CAnnotationLabel::Content& content, QSize imageSize, QSize clientSize,
                      QWidget* parent = nullptr);
 
     // The values chosen; the font's pixel size in screen pixels.
     CAnnotationLabel::Content content() const;
-    // The label's size with the chosen values, as OK measured it.
+    // The same at image scale, as the label keeps them.
+    CAnnotationLabel::Content imageContent() const;
+    // The label's image-scale font while the font is not changed (editing a label), so that
+    // an unchanged OK does not resize it through a round trip between scales.
+    void keepImageFont(const QFont& font) { m_openedImageFont = font; }
+    // The label's size in image pixels with the chosen values, as OK measured it.
     QSize measuredSize() const { return m_measured; }
 
     // The defaults of the dialog from the "ScopeDisplay" settings, and storing them back.
@@ -48,6 +55,9 @@ private:
 
     CAnnotationLabel::Content m_content;
     QSize m_imageSize;
+    QSize m_clientSize;
+    QFont m_openedFont;
+    QFont m_openedImageFont;
     QSize m_measured;
     QPlainTextEdit* m_text;
     QLabel* m_fontName;

@@ -107,6 +107,9 @@ CScopeDisplayChildFrm::CScopeDisplayChildFrm(DeviceRegistry& devices, QWidget* p
     auto* toolBar = new QToolBar("DisplayToolBar", this);
     toolBar->setObjectName("DisplayToolBar");
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The picture decides the window's width; buttons that do not fit move to the bar's
+    // extension menu.
+    toolBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (int id : {kRefresh, kAutoRefresh, kCopy, kAnnotate, kPrint}) {
         toolBar->addAction(m_actions[id]);
     }
@@ -235,8 +238,9 @@ void CScopeDisplayChildFrm::updateCommandStates() {
         blackAndWhite->setEnabled(false);
         blackAndWhite->setChecked(false);
     }
+    // Copy stays enabled: without a picture it says so rather than leaving the user to guess.
     const bool hasPicture = !m_view->picture().isNull();
-    for (int id : {kCopy, kSaveAs, kPrint, kPrintPreview, kAnnotate}) {
+    for (int id : {kSaveAs, kPrint, kPrintPreview, kAnnotate}) {
         m_actions[id]->setEnabled(hasPicture);
     }
     m_actions[kRemoveAnnotations]->setEnabled(!m_view->labels().empty());
@@ -316,6 +320,11 @@ void CScopeDisplayChildFrm::toggleAutoRefresh() {
 }
 
 void CScopeDisplayChildFrm::copyToClipboard() {
+    if (m_view->picture().isNull()) {
+        // Whatever the clipboard holds is worth more than an empty picture.
+        ui().showMessage(text(StringId::DisplayImageEmpty), MessageIcon::Warning);
+        return;
+    }
     withoutAutoRefresh([this] { putOnClipboard(m_view->withLabelsBurnedIn()); });
 }
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "comm/CommandFormat.h"
 #include "comm/DeviceLink.h"
+#include "display/PointerCommand.h"
 #include "display/SoftKeyMap.h"
 #include "display/ui/AnnotationDialog.h"
 #include "display/ui/CAnnotationLabel.h"
@@ -54,12 +54,24 @@ CScopeDisplayView::~CScopeDisplayView() = default;
 
 QSize CScopeDisplayView::sizeHint() const {
     const Profile& settings = profile();
-    return {settings.getInt(kSizeSection, "XSize", kDefaultSize.width()),
-            settings.getInt(kSizeSection, "YSize", kDefaultSize.height())};
+    const QSize stored{std::max(1, settings.getInt(kSizeSection, "XSize", kDefaultSize.width())),
+                       std::max(1, settings.getInt(kSizeSection, "YSize", kDefaultSize.height()))};
+    if (m_picture.isNull()) {
+        return stored;
+    }
+    // The stored width, and the height that gives the picture its own proportions.
+    const auto height = static_cast<int>(
+        std::lround(static_cast<double>(stored.width()) * m_picture.height() / m_picture.width()));
+    return {stored.width(), std::max(1, height)};
 }
 
 void CScopeDisplayView::pictureChanged() {
+    const QSize before = m_picture.size();
     m_picture = DisplayBitmap::toImage(m_document.images().displayed());
+    m_fitted = QImage();
+    if (m_picture.size() != before) {
+        updateGeometry();
+    }
     placeLabels();
     update();
 }
@@ -70,11 +82,14 @@ void CScopeDisplayView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), kNoPicture);
         return;
     }
-    // Shrinking a light picture keeps dark detail, a dark one keeps light detail.
-    const QColor first = m_picture.colorCount() > 0 ? QColor(m_picture.color(0)) : QColor();
-    const bool light = first.red() + first.green() + first.blue() > 384;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, light);
-    painter.drawImage(rect(), m_picture);
+    if (m_picture.size() == size()) {
+        painter.drawImage(0, 0, m_picture);
+        return;
+    }
+    if (m_fitted.size() != size()) {
+        m_fitted = DisplayBitmap::fitted(m_picture, size());
+    }
+    painter.drawImage(0, 0, m_fitted);
 }
 
 void CScopeDisplayView::renderTo(QPainter& painter, const QRect& target) const {
@@ -139,13 +154,13 @@ void CScopeDisplayView::refreshOnce() {
     }
 }
 
-bool CScopeDisplayView::sendPointer(const char* what, QPointF position) {
+bool CScopeDisplayView::sendPointer(PointerCommand::Action action, QPointF position) {
     DeviceLink* link = activeLink();
     if (!link || link->ident.modelFamily != kFamilyNewer || width() <= 0 || height() <= 0) {
         return false;
     }
     link->WriteString(
-        formatCommand("$$SY_XY %s,%f,%f", what, position.x() / width(), position.y() / height()));
+        PointerCommand::text(action, position.x() / width(), position.y() / height()));
     return true;
 }
 
@@ -155,7 +170,8 @@ void CScopeDisplayView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus();
-    if (sendPointer("LBUTTONDOWN", event->position()) || width() <= 0 || height() <= 0) {
+    if (sendPointer(PointerCommand::Action::Press, event->position()) || width() <= 0 ||
+        height() <= 0) {
         return;
     }
     const int key =
@@ -171,13 +187,13 @@ void CScopeDisplayView::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    sendPointer("LBUTTONUP", event->position());
+    sendPointer(PointerCommand::Action::Release, event->position());
     refreshOnce();
 }
 
 void CScopeDisplayView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        sendPointer("LBUTTONDBLCLKE", event->position());
+        sendPointer(PointerCommand::Action::DoubleClick, event->position());
     }
 }
 
@@ -220,16 +236,14 @@ void CScopeDisplayView::annotate() {
                  QuestionButtons::YesNo);
         return;
     }
-    CAnnotationLabel::Content defaults = AnnotationDialog::loadDefaults();
-    AnnotationDialog dialog(defaults, imageSize(), this);
+    AnnotationDialog dialog(AnnotationDialog::loadDefaults(), imageSize(), size(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.content().text.isEmpty()) {
         return;
     }
-    CAnnotationLabel::Content chosen = dialog.content();
-    AnnotationDialog::storeDefaults(chosen);
+    AnnotationDialog::storeDefaults(dialog.content());
     // The label is kept at image scale; the view shows it at its own.
-    chosen.font = CAnnotationLabel::scaled(chosen.font, size(), imageSize());
-    const QSize measured = CAnnotationLabel::measure(chosen.text, chosen.font);
+    const CAnnotationLabel::Content chosen = dialog.imageContent();
+    const QSize measured = dialog.measuredSize();
     const PixelRect area{(imageSize().width() - measured.width()) / 2,
                          (imageSize().height() - measured.height()) / 2, measured.width(),
                          measured.height()};
@@ -249,16 +263,16 @@ void CScopeDisplayView::editCurrentLabel() {
     }
     CAnnotationLabel::Content shown = m_current->content();
     shown.font = CAnnotationLabel::scaled(shown.font, imageSize(), size());
-    AnnotationDialog dialog(shown, imageSize(), this);
+    AnnotationDialog dialog(shown, imageSize(), size(), this);
+    dialog.keepImageFont(m_current->content().font);
     if (dialog.exec() != QDialog::Accepted || !m_current) {
         return;
     }
-    CAnnotationLabel::Content chosen = dialog.content();
+    const CAnnotationLabel::Content chosen = dialog.imageContent();
     if (chosen.text.isEmpty()) {
         return;
     }
-    chosen.font = CAnnotationLabel::scaled(chosen.font, size(), imageSize());
-    const QSize measured = CAnnotationLabel::measure(chosen.text, chosen.font);
+    const QSize measured = dialog.measuredSize();
     PixelRect area = m_current->imageArea();
     area.width = measured.width();
     area.height = measured.height();

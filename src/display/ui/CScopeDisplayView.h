@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/PointerCommand.h"
+
 class QMenu;
 class QTimer;
 
@@ -70,8 +72,8 @@ protected:
 
 private:
     void timerTick();
-    // "$$SY_XY what,x,y" for the newer instruments; false for the others.
-    bool sendPointer(const char* what, QPointF position);
+    // The pointer event goes to the newer instruments; false for the others.
+    bool sendPointer(PointerCommand::Action action, QPointF position);
     CAnnotationLabel* addLabel();
     void removeLabel(CAnnotationLabel* label);
     void showLabelMenu(CAnnotationLabel* label, QPoint globalPosition);
@@ -79,6 +81,8 @@ private:
 
     CScopeDisplayDoc& m_document;
     QImage m_picture;
+    // The picture at the view's size, made again only when either changes.
+    QImage m_fitted;
     QTimer* m_timer;
     int m_intervalMs = 0;
     QMenu* m_contextMenu = nullptr;

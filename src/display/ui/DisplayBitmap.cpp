@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/BmpLayout.h"
+#include "display/PictureScaler.h"
 
 namespace corvix {
 
@@ -55,6 +56,23 @@ std::vector<uint32_t> DisplayBitmap::colours(const QImage& picture) {
         for (int x = 0; x < rgb.width(); ++x) {
             result.push_back(line[x] & 0x00FFFFFFu);
         }
+    }
+    return result;
+}
+
+QImage DisplayBitmap::fitted(const QImage& picture, QSize size) {
+    const QRgb background = picture.colorCount() > 0 ? picture.color(0) : picture.pixel(0, 0);
+    const std::vector<uint32_t> pixels =
+        PictureScaler::scale(colours(picture), picture.width(), picture.height(), size.width(),
+                             size.height(), PictureScaler::keepFor(background & 0x00FFFFFFu));
+    if (pixels.empty()) {
+        return {};
+    }
+    QImage result(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        std::memcpy(result.scanLine(y),
+                    pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(size.width()),
+                    static_cast<size_t>(size.width()) * sizeof(uint32_t));
     }
     return result;
 }

@@ -17,6 +17,9 @@ public:
     static QImage toImage(const std::vector<uint8_t>& bitmap);
     // The colours of a picture as 0x00RRGGBB values, rows top first, for burning in.
     static std::vector<uint32_t> colours(const QImage& picture);
+    // The picture at another size, keeping its thin lines when it shrinks: the light detail
+    // of a dark picture, the dark detail of a light one, judged by colour-table entry 0.
+    static QImage fitted(const QImage& picture, QSize size);
 };
 
 }  // namespace corvix
