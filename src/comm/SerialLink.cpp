@@ -78,7 +78,9 @@ void SerialLink::openPort() {
 }
 
 int SerialLink::Init() {
-    m_port.purge();
+    // Only what came in: a command written just before (a header mode put back) may still
+    // wait in the transmit queue and must reach the instrument.
+    m_port.purgeInput();
     const char* handshake = m_settings.xonXoff ? kXonXoffHandshake : kHardwareHandshake;
     if (!writeAll(handshake, kEscapeLength)) {
         return 0;
@@ -98,7 +100,7 @@ int SerialLink::IsPresent() {
     // The probe's short wait is its own: the caller's timeout comes back afterwards.
     float saved = GetTimeout();
     SetTimeout(kProbeTimeout);
-    m_port.purge();
+    m_port.purgeInput();
     char reply[sizeof kProbeReply] = {};
     bool present = WriteStringNOEOI(std::string(kProbe, sizeof kProbe - 1)) &&
                    readLine(reply, sizeof kProbeReply - 1) && std::strcmp(reply, kProbeReply) == 0;
