@@ -264,11 +264,13 @@ bool NetworkLink::sendAll(const uint8_t* data, size_t length, bool reportProgres
 
 int NetworkLink::sendBlock(const uint8_t* data, uint32_t length, bool endOfMessage, bool clear,
                            bool serialPollFlag) {
-    if (!ensureConnected()) {
-        return 0;
-    }
+    // A rest that never comes closes the connection while it is discarded: the block then
+    // goes out on a new one.
     if (m_checkSequence && m_replyState == kInsideBlock) {
         discardBlockRest();
+    }
+    if (!ensureConnected()) {
+        return 0;
     }
     m_replyState = m_replyState == kReadFailed ? kBetweenBlocks : m_replyState;
     m_status = {m_status.status & status::kRequestService, 0, 0};

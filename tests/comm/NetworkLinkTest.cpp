@@ -103,6 +103,21 @@ TEST_F(NetworkLinkTest, AnUnreadReplyIsDroppedBeforeTheNextCommand) {
     EXPECT_THAT(link.lastDiagnostic(), StartsWith("dumpData: Unread Response, dumping"));
 }
 
+TEST_F(NetworkLinkTest, ACommandAfterAReplyWhoseRestNeverCameGoesOutOnANewConnection) {
+    sim::NetworkOptions options;
+    options.faults.cutReplies = 1;
+    NetworkInstrument instrument("classic", options);
+    NetworkLink link(instrument.address());
+    link.SetTimeout(0.5f);
+    ASSERT_EQ(link.WriteString("*IDN?"), 1);
+    EXPECT_EQ(link.ReadReply(4), "*IDN");
+    EXPECT_EQ(link.WriteString("CHDR?"), 1);
+    EXPECT_TRUE(link.isConnected());
+    EXPECT_THAT(link.ReadReply(255), HasSubstr("SHORT"));
+    EXPECT_EQ(instrument.server.clientsServed(), 1) << "the first connection was given up";
+    EXPECT_THAT(instrument.engine.commandLog(), ElementsAre("*IDN?", "CHDR?"));
+}
+
 TEST_F(NetworkLinkTest, StaleRepliesAreDiscarded) {
     sim::NetworkOptions options;
     options.faults.staleReplies = true;
