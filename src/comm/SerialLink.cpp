@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "comm/CommandFormat.h"
 #include "shell/AppContext.h"
 #include "shell/Profile.h"
 #include "shell/Strings.h"
@@ -137,11 +138,19 @@ int SerialLink::serialPoll(uint16_t& statusByte) {
 }
 
 int SerialLink::WriteString(const std::string& command) {
-    return WriteStringNOEOI(command + '\r');
+    return writeCommand(command, true);
 }
 
 int SerialLink::WriteStringNOEOI(const std::string& command) {
-    return writeAll(command.data(), command.size()) ? 1 : 0;
+    return writeCommand(command, false);
+}
+
+int SerialLink::writeCommand(std::string_view command, bool endOfMessage) {
+    std::string text(limitCommand(command));
+    if (endOfMessage) {
+        text += '\r';
+    }
+    return writeAll(text.data(), text.size()) ? 1 : 0;
 }
 
 int SerialLink::WriteBinary(const uint8_t* bytes, int length) {
