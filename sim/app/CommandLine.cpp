@@ -83,6 +83,10 @@ const std::vector<Option>& options() {
          [](SimulatorOptions& o, std::string_view) {
              return o.network.faults.serviceRequestBlocks = true;
          }},
+        {"--cut-replies", true,
+         [](SimulatorOptions& o, std::string_view v) {
+             return readNumber(v, o.network.faults.cutReplies, 1, kIntMax);
+         }},
         {"--help", false, [](SimulatorOptions& o, std::string_view) { return o.help = true; }},
     };
     return table;
@@ -135,7 +139,7 @@ const char* CommandLine::usage() {
            "                  [--preset classic|57xx|nova|other|legacy|marc2022]\n"
            "                  [--serial] [--seed N] [--log] [--unnumbered] [--no-bmpcomp]\n"
            "                  [--close-after BYTES] [--delay-ms MS] [--stale-replies]\n"
-           "                  [--invalid-header COUNT] [--srq-blocks]\n";
+           "                  [--invalid-header COUNT] [--srq-blocks] [--cut-replies COUNT]\n";
 }
 
 }  // namespace corvix::sim

@@ -14,11 +14,19 @@ void FaultPlan::set(const Faults& faults) {
 }
 
 bool FaultPlan::takeInvalidHeader() {
+    return takeOne(&Faults::invalidHeaders);
+}
+
+bool FaultPlan::takeCutReply() {
+    return takeOne(&Faults::cutReplies);
+}
+
+bool FaultPlan::takeOne(int Faults::*count) {
     std::lock_guard lock(mutex_);
-    if (faults_.invalidHeaders <= 0) {
+    if (faults_.*count <= 0) {
         return false;
     }
-    --faults_.invalidHeaders;
+    --(faults_.*count);
     return true;
 }
 

@@ -16,8 +16,12 @@ public:
     void set(const Faults& faults);
     // True when the next reply is to carry an invalid header; counts it.
     bool takeInvalidHeader();
+    // True when the next reply is to stop halfway through its last block; counts it.
+    bool takeCutReply();
 
 private:
+    bool takeOne(int Faults::*count);
+
     mutable std::mutex mutex_;
     Faults faults_;
 };

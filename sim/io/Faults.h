@@ -16,6 +16,9 @@ struct Faults {
                                         // invalid header
     bool serviceRequestBlocks = false;  // network: interleave service-request blocks with the
                                         // blocks of each reply
+    int cutReplies = 0;                 // network: the next this many replies stop halfway
+                                        // through their last block, which declares its whole
+                                        // length; the connection stays open
 };
 
 }  // namespace corvix::sim

@@ -150,18 +150,21 @@ void NetworkConnection::sendReply(const PendingReply& reply) {
         wire += BlockHeader::frame(kLast, static_cast<std::uint8_t>(sequence - 1), kStaleData);
     }
     const std::size_t replyStart = wire.size();
+    std::string_view lastBlock = bytes;
     if (faults.serviceRequestBlocks) {
         const std::size_t half = bytes.size() / 2;
+        lastBlock = bytes.substr(half);
         wire += BlockHeader::frame(kRequest, sequence, "1");
         wire += BlockHeader::frame(BlockHeader::kData, sequence, bytes.substr(0, half));
         wire += BlockHeader::frame(kRequest, sequence, "1");
-        wire += BlockHeader::frame(kLast, sequence, bytes.substr(half));
-    } else {
-        wire += BlockHeader::frame(kLast, sequence, bytes);
     }
+    wire += BlockHeader::frame(kLast, sequence, lastBlock);
     if (faults_.takeInvalidHeader()) {
         wire[replyStart] = static_cast<char>(wire[replyStart] & ~BlockHeader::kData);
         wire[replyStart + 1] = 0;
+    }
+    if (faults_.takeCutReply()) {
+        wire.resize(wire.size() - (lastBlock.size() - lastBlock.size() / 2));
     }
     transmit(wire);
 }

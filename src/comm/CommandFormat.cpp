@@ -9,9 +9,14 @@
 
 namespace corvix {
 
+std::string_view limitCommand(std::string_view command) {
+    return command.substr(0, kLongestCommand);
+}
+
 std::string formatCommand(const char* format, ...) {
     ClassicNumbers classic;
-    char buffer[kCommandBufferSize];
+    // Room for one character more than a command may hold, so that the cut is limitCommand's.
+    char buffer[kLongestCommand + 2];
     va_list args;
     va_start(args, format);
     int length = std::vsnprintf(buffer, sizeof buffer, format, args);
@@ -19,7 +24,8 @@ std::string formatCommand(const char* format, ...) {
     if (length < 0) {
         return {};
     }
-    return std::string(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1));
+    size_t formatted = std::min(static_cast<size_t>(length), sizeof buffer - 1);
+    return std::string(limitCommand(std::string_view(buffer, formatted)));
 }
 
 }  // namespace corvix

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <climits>
+#include <string_view>
 #include <thread>
 
 #include "comm/CommandFormat.h"
@@ -150,8 +151,10 @@ int GpibLink::writeText(const std::string& command, int endMode) {
     if (!ready()) {
         return 0;
     }
-    long length = static_cast<long>(std::min<size_t>(command.size(), kCommandBufferSize - 1));
-    return driver().send(board(), address(), command.data(), length, endMode) && succeeded();
+    std::string_view text = limitCommand(command);
+    return driver().send(board(), address(), text.data(), static_cast<long>(text.size()),
+                         endMode) &&
+           succeeded();
 }
 
 int GpibLink::WriteBinary(const uint8_t* bytes, int length) {

@@ -360,7 +360,7 @@ bool InstrumentIdentification::readOptions() {
     }
     if (contains(query("$$OP_PRESENT? HW", kIdentityCapacity), "1")) {
         // "0" is how the instrument says it has no other option.
-        options = options.empty() || options == "0" ? "HW" : options + ",HW";
+        options = options == "0" ? "HW" : options + ",HW";
     }
     m_record.options = options;
     return !options.empty();

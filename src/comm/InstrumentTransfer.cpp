@@ -340,7 +340,7 @@ bool InstrumentTransfer::IsValidTraceName(const std::string& trace) const {
         return isListed(name, kClassicTraces);
     }
     return isNumberedName(name, "C", ident.channelCount) ||
-           isNumberedName(name, "M", std::max(kFixedMemories, ident.memoryCount)) ||
+           isNumberedName(name, "M", kFixedMemories) ||
            isNumberedName(name, "F", ident.functionCount) || isListed(name, kFixedNewerTraces);
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <thread>
 
+#include "comm/CommandFormat.h"
 #include "shell/AppContext.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
@@ -264,11 +265,13 @@ bool NetworkLink::sendAll(const uint8_t* data, size_t length, bool reportProgres
 
 int NetworkLink::sendBlock(const uint8_t* data, uint32_t length, bool endOfMessage, bool clear,
                            bool serialPollFlag) {
-    if (!ensureConnected()) {
-        return 0;
-    }
+    // A rest that never comes closes the connection while it is discarded: the block then
+    // goes out on a new one.
     if (m_checkSequence && m_replyState == kInsideBlock) {
         discardBlockRest();
+    }
+    if (!ensureConnected()) {
+        return 0;
     }
     m_replyState = m_replyState == kReadFailed ? kBetweenBlocks : m_replyState;
     m_status = {m_status.status & status::kRequestService, 0, 0};
@@ -474,13 +477,17 @@ int NetworkLink::receive(uint8_t* buffer, int capacity, bool reportProgress) {
 }
 
 int NetworkLink::WriteString(const std::string& command) {
-    return sendBlock(reinterpret_cast<const uint8_t*>(command.data()),
-                     static_cast<uint32_t>(command.size()), true);
+    return sendCommand(command, true);
 }
 
 int NetworkLink::WriteStringNOEOI(const std::string& command) {
-    return sendBlock(reinterpret_cast<const uint8_t*>(command.data()),
-                     static_cast<uint32_t>(command.size()), false);
+    return sendCommand(command, false);
+}
+
+int NetworkLink::sendCommand(std::string_view command, bool endOfMessage) {
+    std::string_view text = limitCommand(command);
+    return sendBlock(reinterpret_cast<const uint8_t*>(text.data()),
+                     static_cast<uint32_t>(text.size()), endOfMessage);
 }
 
 int NetworkLink::WriteBinary(const uint8_t* bytes, int length) {

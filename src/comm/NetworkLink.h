@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comm/DeviceLink.h"
@@ -78,6 +79,7 @@ private:
     bool resolveAddress(uint32_t& address, int& port);
     void recordDiagnostic(const std::string& text);
 
+    int sendCommand(std::string_view command, bool endOfMessage);
     int sendBlock(const uint8_t* data, uint32_t length, bool endOfMessage, bool clear = false,
                   bool serialPollFlag = false);
     bool sendAll(const uint8_t* data, size_t length, bool reportProgress);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "comm/CommandFormat.h"
 #include "shell/AppContext.h"
 #include "shell/Profile.h"
 #include "shell/Strings.h"
@@ -78,7 +79,9 @@ void SerialLink::openPort() {
 }
 
 int SerialLink::Init() {
-    m_port.purge();
+    // Only what came in: a command written just before (a header mode put back) may still
+    // wait in the transmit queue and must reach the instrument.
+    m_port.purgeInput();
     const char* handshake = m_settings.xonXoff ? kXonXoffHandshake : kHardwareHandshake;
     if (!writeAll(handshake, kEscapeLength)) {
         return 0;
@@ -98,7 +101,7 @@ int SerialLink::IsPresent() {
     // The probe's short wait is its own: the caller's timeout comes back afterwards.
     float saved = GetTimeout();
     SetTimeout(kProbeTimeout);
-    m_port.purge();
+    m_port.purgeInput();
     char reply[sizeof kProbeReply] = {};
     bool present = WriteStringNOEOI(std::string(kProbe, sizeof kProbe - 1)) &&
                    readLine(reply, sizeof kProbeReply - 1) && std::strcmp(reply, kProbeReply) == 0;
@@ -135,11 +138,19 @@ int SerialLink::serialPoll(uint16_t& statusByte) {
 }
 
 int SerialLink::WriteString(const std::string& command) {
-    return WriteStringNOEOI(command + '\r');
+    return writeCommand(command, true);
 }
 
 int SerialLink::WriteStringNOEOI(const std::string& command) {
-    return writeAll(command.data(), command.size()) ? 1 : 0;
+    return writeCommand(command, false);
+}
+
+int SerialLink::writeCommand(std::string_view command, bool endOfMessage) {
+    std::string text(limitCommand(command));
+    if (endOfMessage) {
+        text += '\r';
+    }
+    return writeAll(text.data(), text.size()) ? 1 : 0;
 }
 
 int SerialLink::WriteBinary(const uint8_t* bytes, int length) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "comm/DeviceLink.h"
 #include "comm/SerialPort.h"
@@ -58,6 +59,7 @@ private:
     void openPort();
     // Each transfer may take 10 ms a byte plus the link's timeout.
     SerialPort::Deadline deadlineFor(size_t bytes) const;
+    int writeCommand(std::string_view command, bool endOfMessage);
     bool writeAll(const void* bytes, size_t length);
     int readLine(char* buffer, int capacity);
     bool lineErrorReported(const LineErrorCounts& before);

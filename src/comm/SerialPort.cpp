@@ -166,12 +166,6 @@ void SerialPort::close() {
     m_countsErrors = false;
 }
 
-void SerialPort::purge() {
-    if (m_fd >= 0) {
-        ::tcflush(m_fd, TCIOFLUSH);
-    }
-}
-
 void SerialPort::purgeInput() {
     if (m_fd >= 0) {
         ::tcflush(m_fd, TCIFLUSH);

@@ -38,8 +38,6 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     int handle() const { return m_fd; }
 
-    // Throws away what is queued in both directions.
-    void purge();
     // Throws away what was received and not yet read.
     void purgeInput();
     // The count of bytes written, all of them unless the deadline passed or the line failed.

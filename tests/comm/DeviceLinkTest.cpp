@@ -3,11 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "comm/CommandFormat.h"
+#include "comm/GpibLibrary.h"
+#include "comm/GpibLink.h"
+#include "comm/NetworkLink.h"
+#include "comm/SerialLink.h"
+#include "serial/SerialServer.h"
 #include "shell/MemoryProfile.h"
 #include "support/CommaDecimalLocale.h"
+#include "support/GpibStandIn.h"
+#include "support/NetworkInstrument.h"
 #include "support/ScriptedLink.h"
+#include "support/TestContext.h"
 
 using corvix::test::ScriptedLink;
 using testing::ElementsAre;
@@ -110,13 +122,68 @@ TEST(ByteOrderTest, AnythingButHiIsSavedAsLo) {
                 ElementsAre("CORD?", "CORD?", "CORD?", "CORD LO", "CORD LO", "CORD HI"));
 }
 
-TEST(CommandFormatTest, FormatsPrintfStyleAndCutsAtTheBuffer) {
+TEST(CommandFormatTest, FormatsPrintfStyleAndCutsAtTheLongestCommand) {
     EXPECT_EQ(formatCommand("$$SY_FP %d,%d", 12, 1), "$$SY_FP 12,1");
     EXPECT_EQ(formatCommand("VAL %f", 1.5), "VAL 1.500000");
     std::string longText(10000, 'x');
     std::string cut = formatCommand("A%s", longText.c_str());
-    ASSERT_EQ(cut.size(), static_cast<size_t>(kCommandBufferSize - 1));
+    ASSERT_EQ(cut.size(), kLongestCommand);
     EXPECT_EQ(cut.substr(0, 3), "Axx");
+    EXPECT_EQ(formatCommand("%s", longText.substr(0, kLongestCommand).c_str()).size(),
+              kLongestCommand);
+}
+
+// The three kinds of link, each against a simulated instrument that tells what it received.
+class EveryLinkTest : public testing::Test {
+protected:
+    EveryLinkTest() { GpibLibrary::instance().unbind(); }
+    ~EveryLinkTest() override { GpibLibrary::instance().unbind(); }
+
+    struct Instrument {
+        const char* name;
+        std::unique_ptr<DeviceLink> link;
+        std::function<std::vector<std::string>()> received;
+    };
+
+    std::vector<Instrument> instruments() {
+        serialServer.start();
+        std::vector<Instrument> all;
+        all.push_back({"network", std::make_unique<NetworkLink>(network.address()),
+                       [this] { return network.engine.commandLog(); }});
+        all.push_back({"serial", std::make_unique<SerialLink>(serialServer.devicePath(), ""),
+                       [this] { return serialEngine.commandLog(); }});
+        all.push_back({"gpib", std::make_unique<GpibLink>(kBusGpib0, "5"),
+                       [this] { return standIn.log(0, 5); }});
+        return all;
+    }
+
+    test::TestContext context;
+    test::NetworkInstrument network;
+    sim::Engine serialEngine{*sim::Preset::find("classic")};
+    sim::SerialServer serialServer{serialEngine};
+    test::ScopedEnvironment library{GpibLibrary::kEnvironmentName, CORVIX_GPIBSIM_PATH};
+    test::StandIn standIn;
+};
+
+TEST_F(EveryLinkTest, ALongCommandIsCutAtTheSameLengthOnEveryLink) {
+    ASSERT_TRUE(standIn.loaded());
+    ASSERT_EQ(standIn.configure("0:5=classic"), 1);
+    std::string longest = "*CLS;" + std::string(kLongestCommand - 5, 'X');
+    for (Instrument& instrument : instruments()) {
+        DeviceLink& link = *instrument.link;
+        link.SetTimeout(5.0f);
+        for (const std::string& command : {longest, longest + "YYYY"}) {
+            ASSERT_EQ(link.WriteString(command), 1) << instrument.name;
+            // The instrument has taken the command once it answers the next one.
+            ASSERT_EQ(link.WaitForOPC(), 1) << instrument.name;
+            std::vector<std::string> received = instrument.received();
+            ASSERT_GE(received.size(), 2u) << instrument.name;
+            const std::string& taken = received[received.size() - 2];
+            EXPECT_EQ(taken.size(), kLongestCommand)
+                << instrument.name << ", a command of " << command.size() << " characters";
+            EXPECT_TRUE(taken == longest) << instrument.name;
+        }
+    }
 }
 
 // The Qt program runs under the user's locale; what goes to the instrument or into the

@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionsCase{"*OPT VGAC,MC0 \r\n", "$$OP_PRE 0\n", "VGAC,MC0"},
                     OptionsCase{"*OPT VGAC", "$$OP_PRESENT 1", "VGAC,HW"},
                     OptionsCase{"*OPT *OPT FD0", "", "FD0"}, OptionsCase{"", "0", ""},
-                    OptionsCase{"", "1", "HW"}));
+                    OptionsCase{"", "1", ",HW"}, OptionsCase{" \t\r\n", "1", ",HW"},
+                    OptionsCase{" \r\n", "0", ""}));
 
 TEST(IdentificationTest, TraceCountsAreNamesOfTwoCharacters) {
     AnsweringLink link;

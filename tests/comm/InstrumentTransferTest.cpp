@@ -243,6 +243,7 @@ TEST_P(TraceNameTest, NamesFollowTheInstrumentKind) {
     link.ident.model = GetParam().model;
     link.ident.channelCount = 2;
     link.ident.functionCount = 8;
+    link.ident.memoryCount = 8;  // the memories stay M1 to M4 whatever the count says
     EXPECT_EQ(transfer.IsValidTraceName(GetParam().name), GetParam().valid) << GetParam().name;
 }
 
@@ -253,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         TraceNameCase{0, "KA354", "F1", false}, TraceNameCase{0, "KA354", "C5", false},
         TraceNameCase{1, "KE6100A", "C2", true}, TraceNameCase{1, "KE6100A", "C3", false},
         TraceNameCase{1, "KE6100A", "f8", true}, TraceNameCase{1, "KE6100A", "F9", false},
-        TraceNameCase{1, "KE6100A", "M4", true}, TraceNameCase{1, "KE6100A", "TD", true},
+        TraceNameCase{1, "KE6100A", "M4", true}, TraceNameCase{1, "KE6100A", "M5", false},
+        TraceNameCase{1, "KE6100A", "m8", false}, TraceNameCase{1, "KE6100A", "TD", true},
         TraceNameCase{1, "KE6100A", "C01", false}, TraceNameCase{-1, "TDS 420", "CH1", true},
         TraceNameCase{-1, "TDS 420", "math4", true}, TraceNameCase{-1, "TDS 420", "C1", false}));
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "comm/CommandFormat.h"
 #include "comm/NetworkLink.h"
 #include "support/NetworkInstrument.h"
 #include "support/TestContext.h"
@@ -30,6 +31,18 @@ std::string query(NetworkLink& link, const std::string& command, int capacity = 
         return "<write failed>";
     }
     return link.ReadReply(capacity);
+}
+
+// A message longer than the longest command goes out as commands that leave it open, and
+// the last one ends it.
+int writeLongMessage(NetworkLink& link, const std::string& message) {
+    size_t at = 0;
+    for (; message.size() - at > kLongestCommand; at += kLongestCommand) {
+        if (!link.WriteStringNOEOI(message.substr(at, kLongestCommand))) {
+            return 0;
+        }
+    }
+    return link.WriteString(message.substr(at));
 }
 
 // A port on which nothing listens.
@@ -101,6 +114,21 @@ TEST_F(NetworkLinkTest, AnUnreadReplyIsDroppedBeforeTheNextCommand) {
     link.ReadReply(4);
     EXPECT_THAT(query(link, "CHDR?"), HasSubstr("SHORT"));
     EXPECT_THAT(link.lastDiagnostic(), StartsWith("dumpData: Unread Response, dumping"));
+}
+
+TEST_F(NetworkLinkTest, ACommandAfterAReplyWhoseRestNeverCameGoesOutOnANewConnection) {
+    sim::NetworkOptions options;
+    options.faults.cutReplies = 1;
+    NetworkInstrument instrument("classic", options);
+    NetworkLink link(instrument.address());
+    link.SetTimeout(0.5f);
+    ASSERT_EQ(link.WriteString("*IDN?"), 1);
+    EXPECT_EQ(link.ReadReply(4), "*IDN");
+    EXPECT_EQ(link.WriteString("CHDR?"), 1);
+    EXPECT_TRUE(link.isConnected());
+    EXPECT_THAT(link.ReadReply(255), HasSubstr("SHORT"));
+    EXPECT_EQ(instrument.server.clientsServed(), 1) << "the first connection was given up";
+    EXPECT_THAT(instrument.engine.commandLog(), ElementsAre("*IDN?", "CHDR?"));
 }
 
 TEST_F(NetworkLinkTest, StaleRepliesAreDiscarded) {
@@ -235,7 +263,7 @@ TEST_F(NetworkLinkTest, ABinaryReadReportsProgressAndCanBeCancelled) {
         command += "*IDN?;";
     }
     command.pop_back();
-    ASSERT_TRUE(link.WriteString(command));
+    ASSERT_TRUE(writeLongMessage(link, command));
     std::vector<uint8_t> buffer(1 << 20);
     int count = link.ReadBinary(buffer.data(), static_cast<int>(buffer.size()));
     ASSERT_GT(count, 256 * 1024);
@@ -243,13 +271,13 @@ TEST_F(NetworkLinkTest, ABinaryReadReportsProgressAndCanBeCancelled) {
     EXPECT_EQ(reports.front(), 256 * 1024);
 
     link.SetProgressCallback([](int, int) { return 1; });
-    ASSERT_TRUE(link.WriteString(command));
+    ASSERT_TRUE(writeLongMessage(link, command));
     EXPECT_EQ(link.ReadBinary(buffer.data(), static_cast<int>(buffer.size())), 0);
     EXPECT_TRUE(statusOf(link).status & status::kError);
     link.SetProgressCallback(nullptr);
     EXPECT_THAT(query(link, "CHDR?"), HasSubstr("SHORT"))
         << "the rest of the cancelled reply is dropped";
-    ASSERT_TRUE(link.WriteString(command));
+    ASSERT_TRUE(writeLongMessage(link, command));
     EXPECT_EQ(link.ReadBinary(buffer.data(), static_cast<int>(buffer.size())), count)
         << "without a callback the read runs to the end of the message";
 }

@@ -231,6 +231,39 @@ TEST_F(SerialLinkTest, InitAnnouncesXonXoffAndDropsWhatWasQueued) {
     EXPECT_EQ(readString(link, 79), "fresh");
 }
 
+struct PurgeCase {
+    const char* name;
+    std::function<int(SerialLink&)> operation;
+};
+
+class SerialPurgeTest : public SerialLinkTest, public testing::WithParamInterface<PurgeCase> {};
+
+// An instrument that is behind with reading: the command written last still waits on the
+// line when the operation purges, and must arrive all the same.
+TEST_P(SerialPurgeTest, DropsWhatCameInAndKeepsWhatWasWritten) {
+    SerialLink link(peer.path(), "");
+    link.SetTimeout(kShortTimeout);
+    std::string backlog(6000, 'B');  // more than the far end takes in before it reads
+    ASSERT_EQ(link.WriteStringNOEOI(backlog), 1);
+    ASSERT_EQ(link.WriteString("CHDR SHORT"), 1);
+    peer.send("stale reply\r");
+    GetParam().operation(link);
+    EXPECT_TRUE(peer.receive(backlog.size() + 11) == backlog + "CHDR SHORT\r");
+    peer.send("fresh\r");
+    EXPECT_EQ(readString(link, 79), "fresh");
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, SerialPurgeTest,
+                         testing::Values(PurgeCase{"Init", [](SerialLink& l) { return l.Init(); }},
+                                         PurgeCase{"IsPresent",
+                                                   [](SerialLink& l) { return l.IsPresent(); }},
+                                         PurgeCase{"DeviceClear",
+                                                   [](SerialLink& l) {
+                                                       l.DeviceClear();
+                                                       return 1;
+                                                   }}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(SerialLinkTest, DeviceClearInitialisesPurgesAndSendsTheClearEscape) {
     SerialLink link(peer.path(), "");
     peer.send("old\r");

@@ -224,6 +224,19 @@ TEST_F(SimNetwork, FaultInvalidHeaderOnTheNextReplies) {
     EXPECT_EQ(good->version, 1);
 }
 
+TEST_F(SimNetwork, FaultCutReplyDeclaresMoreThanItSendsAndKeepsTheConnection) {
+    NetworkOptions options;
+    options.faults.cutReplies = 1;
+    serve(options);
+    auto client = connect();
+    client->sendMessage(1, "*OPC?");
+    const std::string header = client->readBytes(8);
+    ASSERT_EQ(header.size(), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(header[7]), std::string_view("*OPC 1\n").size());
+    EXPECT_EQ(client->readBytes(8, 300), "*OP") << "half of the data, then nothing";
+    EXPECT_FALSE(client->closedByPeer(100));
+}
+
 TEST_F(SimNetwork, FaultServiceRequestBlocksInterleaveTheReply) {
     NetworkOptions options;
     options.faults.serviceRequestBlocks = true;
