@@ -77,7 +77,9 @@ Macro MacroTable::read(int n) {
 }
 
 int MacroTable::runCount(const Macro& macro) {
-    return std::clamp(macro.repeat, kMinRepeat, kMaxRepeat);
+    // A stored 0 runs nothing, as it says; a count above the editor's limit can only come from
+    // a damaged profile and would hold the program for hours, so it runs the limit.
+    return std::clamp(macro.repeat, 0, kMaxRepeat);
 }
 
 }  // namespace corvix

@@ -34,8 +34,8 @@ public:
     // Macro n (1 to 8) as stored now; an empty macro for any other n.
     static Macro read(int n);
     static std::string buttonText(int n) { return read(n).name; }
-    // How often macro n is sent: its repeat count, kept within the editor's range whatever
-    // the profile holds.
+    // How often macro n is sent: its repeat count, none for a count below 1, at most the
+    // editor's upper limit whatever the profile holds.
     static int runCount(const Macro& macro);
 };
 

@@ -124,8 +124,9 @@ TEST(MacroTableTest, SavesAllValuesOnlyWhenEveryRepeatCountIsInRange) {
     }
 }
 
-TEST(MacroTableTest, ARunKeepsTheRepeatCountInRange) {
-    EXPECT_EQ(MacroTable::runCount({"", "", 0}), 1);
+TEST(MacroTableTest, ARunRepeatsTheStoredCountUpToTheEditorsLimit) {
+    EXPECT_EQ(MacroTable::runCount({"", "", 0}), 0);
+    EXPECT_EQ(MacroTable::runCount({"", "", -3}), 0);
     EXPECT_EQ(MacroTable::runCount({"", "", 7}), 7);
     EXPECT_EQ(MacroTable::runCount({"", "", 2000000}), 10000);
 }

@@ -81,6 +81,22 @@ private slots:
         QVERIFY(view->picture() != before);
     }
 
+    // The refresh shows a progress window over the main window; when it closes, the window
+    // the user worked in is still the active one, not the first window opened (the terminal).
+    void aRefreshLeavesTheDisplayTheActiveWindow() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        QMdiArea* area = app.mainFrame()->mdiArea();
+        QCOMPARE(area->subWindowList().size(), 2);
+        QCOMPARE(area->activeSubWindow()->widget(), display);
+        display->action(CScopeDisplayChildFrm::kRefresh)->trigger();
+        QTest::qWait(50);
+        QCOMPARE(area->activeSubWindow()->widget(), display);
+        QVERIFY(QApplication::activeWindow() == app.mainFrame());
+    }
+
     void aClickOnTheNewerInstrumentGoesOutAsPointerEvents() {
         test::NetworkInstrument instrument("nova");
         CorvixApp app(&m_scratch->settings());

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,12 +15,16 @@
 #include "comm/DeviceRegistry.h"
 #include "comm/ui/ScopeSelectorDialog.h"
 #include "shell/MainCommands.h"
+#include "shell/Strings.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/DocumentTypeRegistry.h"
 #include "shell/ui/ProgressDialog.h"
 #include "shell/ui/QtUserInterface.h"
 #include "shell/ui/SettingsProfile.h"
+#include "shell/ui/SplashWindow.h"
+#include "shell/ui/WhatsNewDialog.h"
+#include "support/QtTestSupport.h"
 #include "support/NetworkInstrument.h"
 #include "support/TestContext.h"
 
@@ -190,6 +195,50 @@ private slots:
         // Saved at shut-down.
         QCOMPARE(profile.getInt("Devices", "NumDevices", 0), 1);
         QVERIFY(!CorvixApp::parseCommandLine({"corvix", "--device", "usb:1"}).error.empty());
+    }
+
+    void whatsNewWaitsUntilTheSplashIsGone() {
+        test::TempFolder folder;
+        SettingsProfile profile(QString::fromStdString(folder.file("Corvix.ini")));
+        CorvixApp::Options options = CorvixApp::parseCommandLine({"corvix"});
+        options.firstRunCheck = false;
+        bool splashShownWithIt = true;
+        CorvixApp app(&profile);
+        QVERIFY(app.start(options));
+        QPointer<SplashWindow> splash = qobject_cast<SplashWindow*>(
+            [] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (qobject_cast<SplashWindow*>(widget) && widget->isVisible()) {
+                        return widget;
+                    }
+                }
+                return static_cast<QWidget*>(nullptr);
+            }());
+        QVERIFY(splash);
+        test::whenShown<WhatsNewDialog>([&](WhatsNewDialog* dialog) {
+            splashShownWithIt = !splash.isNull() && splash->isVisible();
+            dialog->accept();
+        });
+        QTest::qWait(50);
+        QCOMPARE(profile.getInt("General", "WhatsNew", 0), 0);
+        splash->close();
+        QTRY_COMPARE(profile.getInt("General", "WhatsNew", 0), 200);
+        QVERIFY(!splashShownWithIt);
+    }
+
+    void aRecentFileThatIsGoneIsExplained() {
+        test::NetworkInstrument instrument;
+        test::ScratchProfile scratch;
+        CorvixApp app(&scratch.settings());
+        QVERIFY(test::startOnSimulator(app, instrument));
+        QString shown;
+        test::whenShown<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->text();
+            box->accept();
+        });
+        QVERIFY(!app.openFile("/nonexistent/picture.bmp"));
+        QCOMPARE(shown, QString::fromStdString(formatText(text(StringId::CannotOpenFile),
+                                                          "/nonexistent/picture.bmp")));
     }
 
     void theMainWindowReportsItsCreationToAMonitoringComponent() {

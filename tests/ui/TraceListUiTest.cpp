@@ -102,6 +102,7 @@ private slots:
         QVERIFY(plot);
         QVERIFY(plot->hasData());
         QCOMPARE(plot->windowTitle(), QString("C1"));
+        QTRY_VERIFY(QApplication::activeWindow() == plot);
         QCOMPARE(m_context->ui.messageTexts(), std::vector<std::string>{});
     }
 

@@ -162,17 +162,19 @@ bool CorvixApp::start(const Options& options) {
     connectCommands();
     noteRecentFile({});
     if (options.splash) {
-        (new SplashWindow)->show();
+        m_splash = new SplashWindow;
+        m_splash->show();
     }
     m_frame->show();
-    showWhatsNewOnce();
     newWindow(cmd::kNewTerminal);
+    afterSplash([this] { showWhatsNewOnce(); });
     refreshStatus();
     m_statusTimer = new QTimer(this);
     connect(m_statusTimer, &QTimer::timeout, this, &CorvixApp::refreshStatus);
     m_statusTimer->start(kStatusRefreshMs);
     if (options.firstRunCheck && m_profile->getInt("General", "FoundDevicesBefore", 0) == 0) {
-        QTimer::singleShot(kFirstRunDelayMs, this, &CorvixApp::offerFirstSearch);
+        QTimer::singleShot(kFirstRunDelayMs, this,
+                           [this] { afterSplash([this] { offerFirstSearch(); }); });
     }
     return true;
 }
@@ -282,7 +284,7 @@ bool CorvixApp::openFile(const QString& path) {
         m_recent.remove(path.toStdString());
         m_recent.save(*m_profile);
         noteRecentFile({});
-        ui().showMessage(formatText("Cannot open %s", path.toStdString().c_str()),
+        ui().showMessage(formatText(text(StringId::CannotOpenFile), path.toStdString().c_str()),
                          MessageIcon::Warning);
         return false;
     }
@@ -298,6 +300,14 @@ void CorvixApp::showWhatsNewOnce() {
         WhatsNewDialog(m_frame.get()).exec();
         m_profile->setInt("General", "WhatsNew", kWhatsNewVersion);
     }
+}
+
+void CorvixApp::afterSplash(std::function<void()> action) {
+    if (!m_splash) {
+        action();
+        return;
+    }
+    connect(m_splash, &QObject::destroyed, this, std::move(action), Qt::QueuedConnection);
 }
 
 void CorvixApp::offerFirstSearch() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class CMainFrame;
 class DocumentTypeRegistry;
 class QtUserInterface;
 class SettingsProfile;
+class SplashWindow;
 
 // The application: it opens the profile, loads the device list, registers the window types,
 // creates the main window and the first terminal, and owns all of them for the run.
@@ -70,6 +72,9 @@ private:
     void useDeviceFromCommandLine(const DeviceResource& resource);
     void showWhatsNewOnce();
     void offerFirstSearch();
+    // Runs action once the splash window is gone: a dialog shown under it could not be
+    // read or answered.
+    void afterSplash(std::function<void()> action);
 
     std::unique_ptr<SettingsProfile> m_ownedProfile;
     SettingsProfile* m_profile;
@@ -81,6 +86,7 @@ private:
     QTimer* m_statusTimer = nullptr;
     RecentFileList m_recent;
     std::map<QString, FileOpener> m_openers;
+    QPointer<SplashWindow> m_splash;
 };
 
 }  // namespace corvix

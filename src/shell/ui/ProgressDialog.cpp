@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "shell/ui/ProgressDialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,18 +38,37 @@ ProgressDialog::ProgressDialog(QWidget* owner, const QString& caption, const QSt
     layout->addWidget(m_bar);
     layout->addLayout(buttons);
 
+    m_previousWindow = QApplication::activeWindow();
+    m_previousFocus = QApplication::focusWidget();
+    if (auto* workspace = m_owner ? m_owner->findChild<QMdiArea*>() : nullptr) {
+        m_previousSubWindow = workspace->activeSubWindow();
+    }
     if (m_owner) {
         m_owner->setEnabled(false);
         // The dialog is a child of the owner: keep it usable while its owner is disabled.
         setEnabled(true);
     }
     show();
-    QCoreApplication::processEvents();
+    QApplication::processEvents();
 }
 
 ProgressDialog::~ProgressDialog() {
     if (m_owner) {
         m_owner->setEnabled(true);
+    }
+    hide();
+    restoreActivation();
+}
+
+void ProgressDialog::restoreActivation() {
+    if (m_previousSubWindow) {
+        m_previousSubWindow->mdiArea()->setActiveSubWindow(m_previousSubWindow);
+    }
+    if (m_previousWindow) {
+        m_previousWindow->activateWindow();
+    }
+    if (m_previousFocus) {
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -68,7 +89,7 @@ void ProgressDialog::setPosition(int position) {
 }
 
 void ProgressDialog::pump() {
-    QCoreApplication::processEvents();
+    QApplication::processEvents();
 }
 
 void ProgressDialog::reject() {

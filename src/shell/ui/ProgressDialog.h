@@ -7,6 +7,7 @@
 #include "shell/UserInterface.h"
 
 class QLabel;
+class QMdiSubWindow;
 class QProgressBar;
 class QPushButton;
 
@@ -32,7 +33,14 @@ protected:
     void reject() override;
 
 private:
+    // Gives the activation back to where the user was: disabling the owner takes it away, and
+    // the workspace would otherwise hand it to its first window.
+    void restoreActivation();
+
     QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_previousWindow;
+    QPointer<QWidget> m_previousFocus;
+    QPointer<QMdiSubWindow> m_previousSubWindow;
     QLabel* m_text;
     QProgressBar* m_bar;
     QPushButton* m_cancel;

@@ -122,6 +122,10 @@ WaveformPlot* WaveformPlot::showTrace(std::vector<uint8_t> bytes, const QString&
     plot->setAttribute(Qt::WA_DeleteOnClose);
     plot->setWindowTitle(title);
     plot->show();
+    // Opened by a command: it comes to the front, not behind the main window that the
+    // progress window has just given the activation back to.
+    plot->raise();
+    plot->activateWindow();
     return plot;
 }
 
