@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "comm/CommandFormat.h"
@@ -19,7 +19,11 @@ namespace corvix {
 namespace {
 
 constexpr int kPreambleCapacity = 1024;
-constexpr size_t kLineRoom = 96;
+// "%14.12f" of a float at its largest: a sign, 39 digits before the point, the point and 12
+// decimals. The preamble comes from the instrument, so any float can scale the samples.
+constexpr size_t kFloatFixedRoom = 1 + (FLT_MAX_10_EXP + 1) + 1 + 12;
+// Time, delimiter, value and CR LF.
+constexpr size_t kLineRoom = 2 * kFloatFixedRoom + 1 + 2;
 
 }  // namespace
 
@@ -55,18 +59,14 @@ bool writeOtherMakerAscii(const std::vector<uint8_t>& samples, const OtherMakerP
     for (size_t i = 0; i < count; ++i) {
         auto sample = static_cast<int16_t>(samples[2 * i] | samples[2 * i + 1] << 8);
         float value = preamble.yMultiplier * (static_cast<float>(sample) - preamble.yOffset);
-        char* out = file.room(kLineRoom);
-        int length = 0;
         if (withTime) {
             float time = static_cast<float>(static_cast<long long>(i) - preamble.pointOffset) *
                          preamble.xIncrement;
-            length =
-                std::snprintf(out, kLineRoom, "%14.12f%c%14.12f\r\n", static_cast<double>(time),
-                              delimiter, static_cast<double>(value));
+            file.print(kLineRoom, "%14.12f%c%14.12f\r\n", static_cast<double>(time), delimiter,
+                       static_cast<double>(value));
         } else {
-            length = std::snprintf(out, kLineRoom, "%14.12f\r\n", static_cast<double>(value));
+            file.print(kLineRoom, "%14.12f\r\n", static_cast<double>(value));
         }
-        file.commit(static_cast<size_t>(std::max(length, 0)));
     }
     if (file.close()) {
         return true;
