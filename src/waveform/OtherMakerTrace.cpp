@@ -10,6 +10,7 @@
 #include "comm/CommandFormat.h"
 #include "comm/DeviceLink.h"
 #include "shell/AppContext.h"
+#include "shell/ClassicNumbers.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "waveform/TextFileWriter.h"
@@ -29,6 +30,7 @@ constexpr size_t kLineRoom = 2 * kFloatFixedRoom + 1 + 2;
 
 std::optional<OtherMakerPreamble> OtherMakerPreamble::parse(const std::string& reply) {
     OtherMakerPreamble preamble;
+    ClassicNumbers classic;
     if (std::sscanf(reply.c_str(), "%e;%e;%e;%d", &preamble.yOffset, &preamble.yMultiplier,
                     &preamble.xIncrement, &preamble.pointOffset) != 4) {
         return std::nullopt;
@@ -56,6 +58,7 @@ bool writeOtherMakerAscii(const std::vector<uint8_t>& samples, const OtherMakerP
         return false;
     }
     size_t count = samples.size() / 2;
+    ClassicNumbers classic;
     for (size_t i = 0; i < count; ++i) {
         auto sample = static_cast<int16_t>(samples[2 * i] | samples[2 * i + 1] << 8);
         float value = preamble.yMultiplier * (static_cast<float>(sample) - preamble.yOffset);
