@@ -98,6 +98,7 @@ constexpr Entry kStrings[] = {
     {StringId::SerialCommError,
      "Serial Communications error\nPossibly due to a serial connection not correctly\nwired "
      "for hardware handshaking, or a PC not capable\nof running at the selected baud rate."},
+    {StringId::CannotCreateFolder, "Cannot create the folder\n%s"},
     {StringId::TerminalOutputFull,
      "Terminal output window is full; %d lines (~1 million bytes).\n\nPress 'Yes' to move it "
      "into the clipboard.\nPress 'No' to clear the top 50%% and continue."},

@@ -55,6 +55,7 @@ enum class StringId : int {
     GpibLibraryCaption = 30009,
     SerialRxOverrun = 30010,
     SerialCommError = 30011,
+    CannotCreateFolder = 30012,
 
     TemplateDamaged = 31200,
     ErrorWritingAsciiFile = 31201,

@@ -133,7 +133,7 @@ size_t AsciiExport::ValueTexts::write(char* out, int element) {
     auto index = static_cast<size_t>(element - m_lowest);
     char* text = m_texts.data() + index * kSlot;
     if (m_lengths[index] == 0) {
-        // At most "-1.23457E-308": 13 characters.
+        static_assert(NumberText::longest(kValuePrecision) <= kSlot);
         char scratch[NumberText::kRoom];
         size_t length =
             NumberText::general(scratch, m_samples.scaled(element), kValuePrecision, true);

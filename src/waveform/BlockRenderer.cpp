@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "shell/ClassicNumbers.h"
 #include "shell/Strings.h"
 
 namespace corvix {
@@ -37,6 +38,8 @@ int renderBlock(std::string& out, const WaveformTemplate& waveformTemplate,
         return 0;
     }
     std::span<const uint8_t> bytes = buffer.subspan(slot->start);
+    // The text goes into the descriptor dump file, whose numbers never follow the desktop's.
+    ClassicNumbers classic;
     BlockRenderer(out, waveformTemplate, bytes.first(std::min(bytes.size(), slot->length)))
         .render(*block, perLine);
     return 0;

@@ -20,6 +20,10 @@ public:
     // none has that many significant digits. out needs precision + 16 characters of room.
     static size_t general(char* out, double value, int precision, bool upper);
 
+    // The longest text general() gives for a precision from 1 to kMaxPrecision: a sign, the
+    // digits, the point and an exponent of up to three digits ("-1.23457E-308").
+    static constexpr size_t longest(int precision) { return static_cast<size_t>(precision) + 7; }
+
     // "%d"; out needs kIntegerRoom characters.
     static size_t integer(char* out, int value);
 };

@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "comm/CommandFormat.h"
 #include "comm/DeviceLink.h"
 #include "shell/AppContext.h"
+#include "shell/ClassicNumbers.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "waveform/TextFileWriter.h"
@@ -19,12 +20,17 @@ namespace corvix {
 namespace {
 
 constexpr int kPreambleCapacity = 1024;
-constexpr size_t kLineRoom = 96;
+// "%14.12f" of a float at its largest: a sign, 39 digits before the point, the point and 12
+// decimals. The preamble comes from the instrument, so any float can scale the samples.
+constexpr size_t kFloatFixedRoom = 1 + (FLT_MAX_10_EXP + 1) + 1 + 12;
+// Time, delimiter, value and CR LF.
+constexpr size_t kLineRoom = 2 * kFloatFixedRoom + 1 + 2;
 
 }  // namespace
 
 std::optional<OtherMakerPreamble> OtherMakerPreamble::parse(const std::string& reply) {
     OtherMakerPreamble preamble;
+    ClassicNumbers classic;
     if (std::sscanf(reply.c_str(), "%e;%e;%e;%d", &preamble.yOffset, &preamble.yMultiplier,
                     &preamble.xIncrement, &preamble.pointOffset) != 4) {
         return std::nullopt;
@@ -52,21 +58,18 @@ bool writeOtherMakerAscii(const std::vector<uint8_t>& samples, const OtherMakerP
         return false;
     }
     size_t count = samples.size() / 2;
+    ClassicNumbers classic;
     for (size_t i = 0; i < count; ++i) {
         auto sample = static_cast<int16_t>(samples[2 * i] | samples[2 * i + 1] << 8);
         float value = preamble.yMultiplier * (static_cast<float>(sample) - preamble.yOffset);
-        char* out = file.room(kLineRoom);
-        int length = 0;
         if (withTime) {
             float time = static_cast<float>(static_cast<long long>(i) - preamble.pointOffset) *
                          preamble.xIncrement;
-            length =
-                std::snprintf(out, kLineRoom, "%14.12f%c%14.12f\r\n", static_cast<double>(time),
-                              delimiter, static_cast<double>(value));
+            file.print(kLineRoom, "%14.12f%c%14.12f\r\n", static_cast<double>(time), delimiter,
+                       static_cast<double>(value));
         } else {
-            length = std::snprintf(out, kLineRoom, "%14.12f\r\n", static_cast<double>(value));
+            file.print(kLineRoom, "%14.12f\r\n", static_cast<double>(value));
         }
-        file.commit(static_cast<size_t>(std::max(length, 0)));
     }
     if (file.close()) {
         return true;

@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace corvix {
 
 TextFileWriter::TextFileWriter(const std::string& path)
@@ -33,7 +36,35 @@ char* TextFileWriter::room(size_t length) {
             m_buffer.resize(length);
         }
     }
+    m_room = length;
     return m_buffer.data() + m_used;
+}
+
+void TextFileWriter::commit(size_t length) {
+    if (length > m_room) {
+        fail();
+        return;
+    }
+    m_used += length;
+    m_room = 0;
+}
+
+void TextFileWriter::print(size_t length, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    // One more for the terminator snprintf always writes; the next text overwrites it.
+    int written = std::vsnprintf(room(length + 1), length + 1, format, args);
+    va_end(args);
+    if (written < 0 || static_cast<size_t>(written) > length) {
+        fail();
+        return;
+    }
+    commit(static_cast<size_t>(written));
+}
+
+void TextFileWriter::fail() {
+    m_failed = true;
+    m_room = 0;
 }
 
 void TextFileWriter::flush() {

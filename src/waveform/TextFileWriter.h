@@ -23,9 +23,13 @@ public:
     // Text whose "\n" become CR LF.
     void writeText(std::string_view text);
     // Room for at least length characters written straight into the buffer; commit() says how
-    // many were used.
+    // many were used. Committing more than the room given (the length snprintf wanted, say)
+    // keeps nothing and fails the file: those characters were cut off or overran the room.
     char* room(size_t length);
-    void commit(size_t length) { m_used += length; }
+    void commit(size_t length);
+    // printf's text of format, which must fit in length characters; a longer one is not
+    // written and fails the file.
+    void print(size_t length, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Flushes and closes; false when anything failed to reach the file.
     bool close();
 
@@ -33,10 +37,12 @@ private:
     static constexpr size_t kBufferSize = 1 << 20;
 
     void flush();
+    void fail();
 
     PosixFile m_file;
     std::vector<char> m_buffer;
     size_t m_used = 0;
+    size_t m_room = 0;
     bool m_failed = false;
 };
 

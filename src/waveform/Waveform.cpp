@@ -145,8 +145,10 @@ void Waveform::descriptorToHostOrder() {
     if (!block) {
         return;
     }
+    // Each field at its own offset: a second field of the same name would be found by name as
+    // the first, which would then be turned twice.
     for (const TemplateField& field : m_template->fieldsOf(*block)) {
-        if (uint8_t* address = fieldAt(m_image, 0, *m_template, *block, field.name)) {
+        if (uint8_t* address = fieldAt(m_image, 0, field)) {
             toHostOrder(address, field.type);
         }
     }

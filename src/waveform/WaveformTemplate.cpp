@@ -85,26 +85,35 @@ const TemplateField* findField(const WaveformTemplate& waveformTemplate, const T
 }
 
 const uint8_t* fieldAt(std::span<const uint8_t> buffer, size_t blockStart,
-                       const WaveformTemplate& waveformTemplate, const TemplateBlock& block,
-                       std::string_view name) {
-    const TemplateField* field = findField(waveformTemplate, block, name);
-    if (!field || field->offset < 0 || blockStart > buffer.size()) {
+                       const TemplateField& field) {
+    if (field.offset < 0 || blockStart > buffer.size()) {
         return nullptr;
     }
-    auto offset = static_cast<size_t>(field->offset);
+    auto offset = static_cast<size_t>(field.offset);
     size_t room = buffer.size() - blockStart;
-    if (offset > room || valueWidth(field->type) > room - offset) {
+    if (offset > room || valueWidth(field.type) > room - offset) {
         return nullptr;
     }
     return buffer.data() + blockStart + offset;
 }
 
+uint8_t* fieldAt(std::span<uint8_t> buffer, size_t blockStart, const TemplateField& field) {
+    const uint8_t* address = fieldAt(std::span<const uint8_t>(buffer), blockStart, field);
+    return address ? buffer.data() + (address - buffer.data()) : nullptr;
+}
+
+const uint8_t* fieldAt(std::span<const uint8_t> buffer, size_t blockStart,
+                       const WaveformTemplate& waveformTemplate, const TemplateBlock& block,
+                       std::string_view name) {
+    const TemplateField* field = findField(waveformTemplate, block, name);
+    return field ? fieldAt(buffer, blockStart, *field) : nullptr;
+}
+
 uint8_t* fieldAt(std::span<uint8_t> buffer, size_t blockStart,
                  const WaveformTemplate& waveformTemplate, const TemplateBlock& block,
                  std::string_view name) {
-    const uint8_t* address =
-        fieldAt(std::span<const uint8_t>(buffer), blockStart, waveformTemplate, block, name);
-    return address ? buffer.data() + (address - buffer.data()) : nullptr;
+    const TemplateField* field = findField(waveformTemplate, block, name);
+    return field ? fieldAt(buffer, blockStart, *field) : nullptr;
 }
 
 std::string_view enumItemName(const TemplateField& field, uint16_t value) {

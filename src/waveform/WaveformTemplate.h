@@ -77,8 +77,13 @@ const TemplateBlock* findBlock(const WaveformTemplate& waveformTemplate, std::st
 const TemplateField* findField(const WaveformTemplate& waveformTemplate, const TemplateBlock& block,
                                std::string_view name);
 
-// Where the named field of a block that starts at blockStart lies in buffer, or null when the
-// block has no such field or its value would not fit inside buffer.
+// Where field, of a block that starts at blockStart, lies in buffer; null when its value would
+// not fit inside buffer.
+const uint8_t* fieldAt(std::span<const uint8_t> buffer, size_t blockStart,
+                       const TemplateField& field);
+uint8_t* fieldAt(std::span<uint8_t> buffer, size_t blockStart, const TemplateField& field);
+
+// The same for the first field of the block with that name; null also when there is none.
 uint8_t* fieldAt(std::span<uint8_t> buffer, size_t blockStart,
                  const WaveformTemplate& waveformTemplate, const TemplateBlock& block,
                  std::string_view name);

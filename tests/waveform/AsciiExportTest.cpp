@@ -7,8 +7,10 @@
 
 #include "TestImages.h"
 #include "engine/HexText.h"
+#include "support/CommaDecimalLocale.h"
 #include "support/TestContext.h"
 #include "waveform/AsciiExport.h"
+#include "waveform/OtherMakerTrace.h"
 
 using corvix::test::TestContext;
 using testing::ElementsAre;
@@ -96,6 +98,40 @@ TEST(AsciiExportTest, TheDescriptorTextMatchesItsGoldenFile) {
     EXPECT_EQ(context.data.read("desc.txt"), golden);
     ASSERT_TRUE(writeAsciiData(waveform, context.data.file("data.txt"), true, ',', false));
     EXPECT_EQ(context.data.read("data.txt"), "") << "a descriptor has no points to export";
+}
+
+// A desktop in German must not turn the files' decimal points into commas, nor keep the
+// other maker's preamble from being read.
+TEST(AsciiExportTest, NumbersKeepTheCDecimalPointUnderACommaLocale) {
+    TestContext context;
+    test::CommaDecimalLocale german;
+    ASSERT_TRUE(german.active());
+    for (auto [segments, golden] :
+         {std::pair(1, "word_time_comma.txt"), std::pair(2, "sequence_time_comma.txt")}) {
+        EXPECT_EQ(exportText(test::imageOf(test::goldenRecord(segments), true), context, true, ',',
+                             false),
+                  test::goldenFile(golden))
+            << golden;
+    }
+    std::vector<uint8_t> bytes = test::imageOf(test::goldenRecord(), true);
+    Waveform waveform = openWaveform(bytes, test::templateFile(), false, false);
+    ASSERT_TRUE(writeDescriptorText(waveform, context.data.file("desc.txt"), 1));
+    EXPECT_EQ(context.data.read("desc.txt"), test::goldenFile("descriptor.txt"));
+
+    std::optional<OtherMakerPreamble> preamble =
+        OtherMakerPreamble::parse("-1.500000E+00;2.500000E-01;1.000000E-06;1\n");
+    ASSERT_TRUE(preamble);
+    EXPECT_EQ(preamble->yOffset, -1.5f);
+    EXPECT_EQ(preamble->yMultiplier, 0.25f);
+    EXPECT_EQ(preamble->xIncrement, 1e-6f);
+    EXPECT_EQ(preamble->pointOffset, 1);
+    std::string path = context.data.file("other.txt");
+    ASSERT_TRUE(writeOtherMakerAscii({1, 0, 0, 0, 0xFF, 0xFF}, *preamble, path, true, ','));
+    EXPECT_EQ(context.data.read("other.txt"),
+              "-0.000001000000,0.625000000000\r\n"
+              "0.000000000000,0.375000000000\r\n"
+              "0.000001000000,0.125000000000\r\n");
+    EXPECT_TRUE(context.ui.messages.empty());
 }
 
 TEST(AsciiExportTest, AnEmptyDataArrayGivesAnEmptyFile) {

@@ -106,9 +106,10 @@ TEST(NumberTextTest, GeneralIsByteIdenticalToPrintf) {
     for (int precision : {6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 15, 16, 17, 18, 25, 40}) {
         for (bool upper : {true, false}) {
             for (double value : values) {
-                ASSERT_EQ(viaNumberText(value, precision, upper),
-                          viaPrintf(value, precision, upper))
+                std::string text = viaNumberText(value, precision, upper);
+                ASSERT_EQ(text, viaPrintf(value, precision, upper))
                     << std::hexfloat << value << " precision " << precision;
+                ASSERT_LE(text.size(), NumberText::longest(precision)) << text;
                 ++compared;
             }
         }

@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cstdlib>
+#include <sstream>
+
 #include "support/TestContext.h"
 #include "waveform/OtherMakerTrace.h"
 #include "waveform/TraceNames.h"
@@ -58,6 +62,43 @@ TEST(OtherMakerTraceTest, ThePreambleScalesTheSamples) {
               "-0.001000000047,1.000000000000\r\n0.000000000000,-2.000000000000\r\n");
     ASSERT_TRUE(writeOtherMakerAscii(samples, *preamble, context.data.file("v.txt"), false, ','));
     EXPECT_EQ(context.data.read("v.txt"), "1.000000000000\r\n-2.000000000000\r\n");
+}
+
+// The preamble is the instrument's to choose, and "%14.12f" of the largest floats runs to 53
+// characters; a file long enough to fill the writer's buffer twice has every line whole.
+TEST(OtherMakerTraceTest, TheLargestScalesStillGiveWholeLines) {
+    test::TestContext context;
+    constexpr size_t kCount = 20000;
+    std::vector<uint8_t> samples;
+    for (size_t i = 0; i < kCount; ++i) {
+        uint16_t word = i % 2 == 0 ? 0x7FFF : 0x8000;
+        samples.push_back(static_cast<uint8_t>(word));
+        samples.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    OtherMakerPreamble preamble;
+    preamble.yMultiplier = FLT_MAX / 32768;
+    preamble.xIncrement = FLT_MAX / kCount;
+    preamble.pointOffset = 0;
+    std::string path = context.data.file("large.txt");
+    ASSERT_TRUE(writeOtherMakerAscii(samples, preamble, path, true, '\t'));
+    std::string text = context.data.read("large.txt");
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    std::istringstream lines(text);
+    std::string line;
+    size_t i = 0;
+    for (; std::getline(lines, line); ++i) {
+        ASSERT_LT(i, kCount);
+        ASSERT_THAT(line, testing::MatchesRegex("-?[0-9]+\\.[0-9]{12}\t-?[0-9]+\\.[0-9]{12}\r"))
+            << i;
+        char* end = nullptr;
+        double time = std::strtod(line.c_str(), &end);
+        double value = std::strtod(end + 1, nullptr);
+        float sample = i % 2 == 0 ? 32767.0f : -32768.0f;
+        EXPECT_EQ(time, static_cast<double>(static_cast<float>(i) * preamble.xIncrement)) << i;
+        EXPECT_EQ(value, static_cast<double>(preamble.yMultiplier * sample)) << i;
+    }
+    EXPECT_EQ(i, kCount);
+    EXPECT_TRUE(context.ui.messages.empty());
 }
 
 }  // namespace

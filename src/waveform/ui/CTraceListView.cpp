@@ -87,6 +87,11 @@ std::string traceFilter() {
     return text(StringId::TraceFileFilter);
 }
 
+void cannotCreateFolder(const std::string& folder) {
+    ui().showMessage(formatText(text(StringId::CannotCreateFolder), folder.c_str()),
+                     MessageIcon::Warning);
+}
+
 }  // namespace
 
 CTraceListView::CTraceListView(DeviceRegistry& devices, QWidget* parent)
@@ -331,10 +336,19 @@ void CTraceListView::showTraceProperties() {
     }
     // The descriptor goes through a file of its own so that the window shows exactly the text
     // the descriptor dump writes; the file goes with the folder when the window closes.
-    QTemporaryDir folder(QString::fromStdString(appContext().tempFolder) + "/CVX");
+    const std::string& tempFolder = appContext().tempFolder;
+    if (!makeTempFolder()) {
+        cannotCreateFolder(tempFolder);
+        return;
+    }
+    QTemporaryDir folder(QString::fromStdString(tempFolder) + "/CVX");
+    if (!folder.isValid()) {
+        cannotCreateFolder(tempFolder + "/CVX");
+        return;
+    }
     std::string path = folder.filePath("descriptor.txt").toStdString();
     std::vector<uint8_t> textBytes;
-    if (!folder.isValid() || !writeDescriptorText(waveform, path, 1) ||
+    if (!writeDescriptorText(waveform, path, 1) ||
         !ImportByteArray(path, &textBytes, false, "txt", text(StringId::TextFileFilter))) {
         return;
     }
