@@ -94,7 +94,7 @@ private slots:
         display->action(CScopeDisplayChildFrm::kRefresh)->trigger();
         QTest::qWait(50);
         QCOMPARE(area->activeSubWindow()->widget(), display);
-        QVERIFY(QApplication::activeWindow() == app.mainFrame());
+        QTRY_VERIFY(QApplication::activeWindow() == app.mainFrame());
     }
 
     void aClickOnTheNewerInstrumentGoesOutAsPointerEvents() {

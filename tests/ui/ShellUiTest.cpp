@@ -24,8 +24,8 @@
 #include "shell/ui/SettingsProfile.h"
 #include "shell/ui/SplashWindow.h"
 #include "shell/ui/WhatsNewDialog.h"
-#include "support/QtTestSupport.h"
 #include "support/NetworkInstrument.h"
+#include "support/QtTestSupport.h"
 #include "support/TestContext.h"
 
 namespace corvix {
@@ -202,23 +202,24 @@ private slots:
         SettingsProfile profile(QString::fromStdString(folder.file("Corvix.ini")));
         CorvixApp::Options options = CorvixApp::parseCommandLine({"corvix"});
         options.firstRunCheck = false;
-        bool splashShownWithIt = true;
-        CorvixApp app(&profile);
-        QVERIFY(app.start(options));
-        QPointer<SplashWindow> splash = qobject_cast<SplashWindow*>(
-            [] {
-                for (QWidget* widget : QApplication::topLevelWidgets()) {
-                    if (qobject_cast<SplashWindow*>(widget) && widget->isVisible()) {
-                        return widget;
-                    }
+        auto visibleSplash = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* splash = qobject_cast<SplashWindow*>(widget);
+                    splash && splash->isVisible()) {
+                    return splash;
                 }
-                return static_cast<QWidget*>(nullptr);
-            }());
-        QVERIFY(splash);
+            }
+            return static_cast<SplashWindow*>(nullptr);
+        };
+        bool splashShownWithIt = true;
         test::whenShown<WhatsNewDialog>([&](WhatsNewDialog* dialog) {
-            splashShownWithIt = !splash.isNull() && splash->isVisible();
+            splashShownWithIt = visibleSplash() != nullptr;
             dialog->accept();
         });
+        CorvixApp app(&profile);
+        QVERIFY(app.start(options));
+        QPointer<SplashWindow> splash = visibleSplash();
+        QVERIFY(splash);
         QTest::qWait(50);
         QCOMPARE(profile.getInt("General", "WhatsNew", 0), 0);
         splash->close();

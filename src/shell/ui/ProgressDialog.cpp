@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "shell/Strings.h"
@@ -56,20 +57,25 @@ ProgressDialog::~ProgressDialog() {
     if (m_owner) {
         m_owner->setEnabled(true);
     }
-    hide();
     restoreActivation();
 }
 
 void ProgressDialog::restoreActivation() {
-    if (m_previousSubWindow) {
-        m_previousSubWindow->mdiArea()->setActiveSubWindow(m_previousSubWindow);
-    }
-    if (m_previousWindow) {
-        m_previousWindow->activateWindow();
-    }
-    if (m_previousFocus) {
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
-    }
+    // After the dialog's own window is gone: the window system hands the activation on when
+    // it destroys it, which would undo anything done here and now.
+    QTimer::singleShot(
+        0, qApp,
+        [window = m_previousWindow, focus = m_previousFocus, subWindow = m_previousSubWindow] {
+            if (subWindow) {
+                subWindow->mdiArea()->setActiveSubWindow(subWindow);
+            }
+            if (window) {
+                window->activateWindow();
+            }
+            if (focus) {
+                focus->setFocus(Qt::OtherFocusReason);
+            }
+        });
 }
 
 void ProgressDialog::setCaption(const std::string& caption) {
