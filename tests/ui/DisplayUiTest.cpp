@@ -90,6 +90,7 @@ private slots:
         QVERIFY(display);
         QMdiArea* area = app.mainFrame()->mdiArea();
         QCOMPARE(area->subWindowList().size(), 2);
+        QTest::qWait(50);
         QCOMPARE(area->activeSubWindow()->widget(), display);
         display->action(CScopeDisplayChildFrm::kRefresh)->trigger();
         QTest::qWait(50);

@@ -66,12 +66,12 @@ private slots:
         QVERIFY(frame.action(cmd::kTile)->isEnabled());
     }
 
-    void progressDialogKeepsCancelUsableWhileItsOwnerIsDisabled() {
+    void progressDialogKeepsCancelUsableWhileOtherWindowsAreHeldOff() {
         QWidget owner;
         owner.show();
         {
             ProgressDialog dialog(&owner, "Reading", "C1", true);
-            QVERIFY(!owner.isEnabled());
+            QCOMPARE(QApplication::activeModalWidget(), &dialog);
             auto* cancel = dialog.findChild<QPushButton*>();
             QVERIFY(cancel && cancel->isEnabled() && cancel->isVisible());
             QVERIFY(!dialog.cancelClicked());
@@ -79,7 +79,7 @@ private slots:
             dialog.pump();
             QVERIFY(dialog.cancelClicked());
         }
-        QVERIFY(owner.isEnabled());
+        QVERIFY(!QApplication::activeModalWidget());
         ProgressDialog hidden(&owner, "Reading", "C1", false);
         QVERIFY(!hidden.findChild<QPushButton*>()->isVisible());
     }

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -18,12 +16,10 @@ namespace corvix {
 ProgressDialog::ProgressDialog(QWidget* owner, const QString& caption, const QString& text,
                                bool showCancel)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      m_owner(owner),
       m_text(new QLabel(text, this)),
       m_bar(new QProgressBar(this)),
       m_cancel(new QPushButton(corvix::text(StringId::ProgressCancel), this)) {
     setWindowTitle(caption);
-    setModal(false);
     setMinimumWidth(360);
     m_text->setWordWrap(true);
     m_bar->setRange(0, 100);
@@ -40,42 +36,21 @@ ProgressDialog::ProgressDialog(QWidget* owner, const QString& caption, const QSt
     layout->addLayout(buttons);
 
     m_previousWindow = QApplication::activeWindow();
-    m_previousFocus = QApplication::focusWidget();
-    if (auto* workspace = m_owner ? m_owner->findChild<QMdiArea*>() : nullptr) {
-        m_previousSubWindow = workspace->activeSubWindow();
-    }
-    if (m_owner) {
-        m_owner->setEnabled(false);
-        // The dialog is a child of the owner: keep it usable while its owner is disabled.
-        setEnabled(true);
-    }
+    // Modal rather than disabling the owner: a disabled main window loses its focus, and on
+    // enabling it the workspace hands the activation to its first window.
+    setWindowModality(Qt::ApplicationModal);
     show();
     QApplication::processEvents();
 }
 
 ProgressDialog::~ProgressDialog() {
-    if (m_owner) {
-        m_owner->setEnabled(true);
-    }
-    restoreActivation();
-}
-
-void ProgressDialog::restoreActivation() {
-    // After the dialog's own window is gone: the window system hands the activation on when
-    // it destroys it, which would undo anything done here and now.
-    QTimer::singleShot(
-        0, qApp,
-        [window = m_previousWindow, focus = m_previousFocus, subWindow = m_previousSubWindow] {
-            if (subWindow) {
-                subWindow->mdiArea()->setActiveSubWindow(subWindow);
-            }
-            if (window) {
-                window->activateWindow();
-            }
-            if (focus) {
-                focus->setFocus(Qt::OtherFocusReason);
-            }
-        });
+    // The window that had the activation gets it back once this window is gone; the window
+    // system would otherwise leave none active.
+    QTimer::singleShot(0, qApp, [window = m_previousWindow] {
+        if (window && !QApplication::activeWindow()) {
+            window->activateWindow();
+        }
+    });
 }
 
 void ProgressDialog::setCaption(const std::string& caption) {

@@ -7,14 +7,13 @@
 #include "shell/UserInterface.h"
 
 class QLabel;
-class QMdiSubWindow;
 class QProgressBar;
 class QPushButton;
 
 namespace corvix {
 
 // The progress window: caption, one text line, a bar and an optional Cancel. While it is
-// open the window it belongs to is disabled, so nothing else starts on the link meanwhile.
+// open no other window takes input, so nothing else starts on the link meanwhile.
 class ProgressDialog : public QDialog, public ProgressSurface {
     Q_OBJECT
 
@@ -33,14 +32,7 @@ protected:
     void reject() override;
 
 private:
-    // Gives the activation back to where the user was: disabling the owner takes it away, and
-    // the workspace would otherwise hand it to its first window.
-    void restoreActivation();
-
-    QPointer<QWidget> m_owner;
     QPointer<QWidget> m_previousWindow;
-    QPointer<QWidget> m_previousFocus;
-    QPointer<QMdiSubWindow> m_previousSubWindow;
     QLabel* m_text;
     QProgressBar* m_bar;
     QPushButton* m_cancel;
