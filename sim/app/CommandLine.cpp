@@ -87,6 +87,14 @@ const std::vector<Option>& options() {
          [](SimulatorOptions& o, std::string_view v) {
              return readNumber(v, o.network.faults.cutReplies, 1, kIntMax);
          }},
+        {"--trickle-ms", true,
+         [](SimulatorOptions& o, std::string_view v) {
+             return readNumber(v, o.network.faults.trickleMs, 1, kIntMax);
+         }},
+        {"--screen-bytes", true,
+         [](SimulatorOptions& o, std::string_view v) {
+             return readNumber(v, o.screenDumpBytes, 1, kLongMax);
+         }},
         {"--help", false, [](SimulatorOptions& o, std::string_view) { return o.help = true; }},
     };
     return table;
@@ -139,7 +147,8 @@ const char* CommandLine::usage() {
            "                  [--preset classic|57xx|nova|other|legacy|marc2022]\n"
            "                  [--serial] [--seed N] [--log] [--unnumbered] [--no-bmpcomp]\n"
            "                  [--close-after BYTES] [--delay-ms MS] [--stale-replies]\n"
-           "                  [--invalid-header COUNT] [--srq-blocks] [--cut-replies COUNT]\n";
+           "                  [--invalid-header COUNT] [--srq-blocks] [--cut-replies COUNT]\n"
+           "                  [--trickle-ms MS] [--screen-bytes BYTES]\n";
 }
 
 }  // namespace corvix::sim

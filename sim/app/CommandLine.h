@@ -3,6 +3,7 @@
 
 #include "net/NetworkOptions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ struct SimulatorOptions {
     std::uint64_t seed = 1;
     bool serial = false;
     bool log = false;
-    bool compressedHardCopy = true;  // "--no-bmpcomp" turns it off
+    bool compressedHardCopy = true;   // "--no-bmpcomp" turns it off
+    std::size_t screenDumpBytes = 0;  // "--screen-bytes": the size of every print
     bool help = false;
 };
 

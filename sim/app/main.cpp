@@ -28,6 +28,7 @@ int serve(const corvix::sim::SimulatorOptions& options, const sigset_t& signals)
     Engine engine(*Preset::find(options.preset), options.seed);
     engine.withInstrument([&](Instrument& instrument) {
         instrument.hardCopy.compressionAvailable = options.compressedHardCopy;
+        instrument.hardCopy.dumpBytes = options.screenDumpBytes;
     });
     if (options.log) {
         engine.setMonitor([](std::string_view message) {

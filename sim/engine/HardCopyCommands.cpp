@@ -93,7 +93,11 @@ void printScreen(CommandContext& context) {
         std::fill(screen.pixels.begin(), screen.pixels.end(), 0);
     }
     const bool compress = settings.device == "BMPCOMP" && !screen.monochrome;
-    context.replyBare(compress ? BmpWriter::compressed(screen) : BmpWriter::plain(screen));
+    std::string image = compress ? BmpWriter::compressed(screen) : BmpWriter::plain(screen);
+    if (settings.dumpBytes > image.size() + 1) {
+        image.resize(settings.dumpBytes - 1, '\0');  // the terminator takes the last byte
+    }
+    context.replyBare(image);
 }
 
 void screenSaver(CommandContext& context) {

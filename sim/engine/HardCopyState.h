@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace corvix::sim {
@@ -20,6 +21,9 @@ struct HardCopyState {
     std::string hardCopyArea = "GridAreaOnly";
     bool gridAreaOnly = true;
     int prints = 0;  // "SCDP" commands answered
+    // "--screen-bytes": a print is padded after its pixels so that it and its terminator
+    // take exactly this many bytes (0: as drawn; never cut below the drawn image).
+    std::size_t dumpBytes = 0;
 };
 
 }  // namespace corvix::sim

@@ -19,6 +19,8 @@ struct Faults {
     int cutReplies = 0;                 // network: the next this many replies stop halfway
                                         // through their last block, which declares its whole
                                         // length; the connection stays open
+    int trickleMs = 0;                  // network and RS232: replies go out one byte at a
+                                        // time, this many milliseconds apart (0: at once)
 };
 
 }  // namespace corvix::sim

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Limits.h"
+#include "io/Trickle.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -146,8 +147,10 @@ void NetworkConnection::sendReply(const PendingReply& reply) {
     constexpr std::uint8_t kLast = BlockHeader::kData | BlockHeader::kEndOfMessage;
     constexpr std::uint8_t kRequest = BlockHeader::kData | BlockHeader::kServiceRequest;
     std::string wire;
-    if (faults.staleReplies && sequence > 1) {
-        wire += BlockHeader::frame(kLast, static_cast<std::uint8_t>(sequence - 1), kStaleData);
+    if (faults.staleReplies && sequence != 0) {
+        // The number before 1 is 255: numbering skips 0 once it has started.
+        const std::uint8_t previous = sequence == 1 ? 255 : static_cast<std::uint8_t>(sequence - 1);
+        wire += BlockHeader::frame(kLast, previous, kStaleData);
     }
     const std::size_t replyStart = wire.size();
     std::string_view lastBlock = bytes;
@@ -170,6 +173,17 @@ void NetworkConnection::sendReply(const PendingReply& reply) {
 }
 
 void NetworkConnection::transmit(std::string_view wire) {
+    if (const int interval = faults_.current().trickleMs; interval > 0) {
+        open_ = open_ && trickle(wire, interval, stop_, [this](std::string_view byte) {
+                    transmitNow(byte);
+                    return open_;
+                });
+        return;
+    }
+    transmitNow(wire);
+}
+
+void NetworkConnection::transmitNow(std::string_view wire) {
     const std::size_t limit = faults_.current().closeAfterBytes;
     if (limit == 0) {
         open_ = open_ && sendAll(wire);

@@ -33,6 +33,7 @@ private:
     void announceServiceRequest();
     void sendReply(const PendingReply& reply);
     void transmit(std::string_view wire);
+    void transmitNow(std::string_view wire);
     bool sendAll(std::string_view bytes);
     std::uint8_t replySequence(std::uint8_t request) const;
 

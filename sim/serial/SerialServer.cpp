@@ -2,6 +2,7 @@
 #include "serial/SerialServer.h"
 
 #include "engine/Engine.h"
+#include "io/Trickle.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -140,7 +141,14 @@ void SerialServer::handle(const SerialEvent& event) {
 
 void SerialServer::sendDueReplies() {
     while (const auto reply = replies_.takeDue()) {
-        write(reply->bytes);
+        if (const int interval = faults_.current().trickleMs; interval > 0) {
+            trickle(reply->bytes, interval, stop_, [this](std::string_view byte) {
+                write(byte);
+                return true;
+            });
+        } else {
+            write(reply->bytes);
+        }
     }
 }
 

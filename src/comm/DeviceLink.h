@@ -56,6 +56,7 @@ public:
     virtual int GetPortHandle();
     virtual int CanSendBinary();
     virtual void SetProgressCallback(ProgressCallback callback);
+    const ProgressCallback& progressCallback() const { return m_progress; }
     // Announces the total of the coming transfer to the installed progress callback, if any.
     void AnnounceTransfer(int total);
 
@@ -83,7 +84,7 @@ public:
     std::string ReadReply(int capacity);
 
     // Identification fills ident (InstrumentIdentification does the work). skipDeviceClear
-    // keeps what the instrument holds; the link's timeout is 10 s afterwards.
+    // keeps what the instrument holds; the link's timeout is put back as it was found.
     void Identify(bool skipDeviceClear, float timeoutSeconds);
     bool ReadOptions();
     bool ReadTraceCounts();

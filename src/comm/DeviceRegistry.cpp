@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "comm/GpibLink.h"
+#include "comm/LinkSettingsGuard.h"
 #include "comm/NetworkLink.h"
 #include "comm/SerialLink.h"
 #include "shell/AppContext.h"
@@ -231,6 +232,9 @@ DeviceLink& DeviceRegistry::GetActiveDevice() {
 
 bool DeviceRegistry::CheckActiveDevice() {
     DeviceLink& link = GetActiveDevice();
+    // A short wait of its own; the work that follows runs on the person's timeout.
+    LinkSettingsGuard settings(link);
+    settings.saveTimeout();
     link.SetTimeout(kCheckTimeout);
     if (link.WaitForOPC()) {
         return true;

@@ -209,6 +209,8 @@ void InstrumentIdentification::identify(bool skipDeviceClear, float timeoutSecon
     if (!skipDeviceClear) {
         m_link.DeviceClear();
     }
+    // The probes have their own short wait; the person's timeout comes back afterwards.
+    const float found = m_link.GetTimeout();
     m_link.SetTimeout(timeoutSeconds);
     std::string identity = query("*idn?", kIdentityCapacity);
     dropTrailingLineFeed(identity);
@@ -222,7 +224,7 @@ void InstrumentIdentification::identify(bool skipDeviceClear, float timeoutSecon
         }
         m_record.alive = true;
     }
-    m_link.SetTimeout(kFinalTimeout);
+    m_link.SetTimeout(found);
 }
 
 void InstrumentIdentification::clearRecord() {

@@ -16,8 +16,6 @@ struct IdentificationRecord;
 // what the person is told.
 class InstrumentIdentification {
 public:
-    // The timeout every identification leaves on the link.
-    static constexpr float kFinalTimeout = 10.0f;
     // The PC's own entry sends nothing, so nothing should ever wait on it.
     static constexpr float kPcTimeout = 0.001f;
 

@@ -18,6 +18,7 @@
 #include "comm/DeviceLink.h"
 #include "comm/HexAscii.h"
 #include "comm/LinkSettingsGuard.h"
+#include "comm/TransferLimits.h"
 #include "shell/AppContext.h"
 #include "shell/ProgressWindow.h"
 #include "shell/Strings.h"
@@ -36,9 +37,11 @@ constexpr int kFlashFirstStep = 2;
 constexpr int kFlashLastStep = 99;
 constexpr size_t kChunkSize = 4096;
 constexpr long kChecksumLength = 8;
-constexpr long kMaxFileContent = 999999999;
-constexpr long kPanelLimit = 200000;  // the largest panel with its message terminator
-constexpr long kMaxWaveformRead = 999999999;
+// What the instrument may send; its own block form reaches 999,999,999 bytes.
+constexpr long kMaxFileContent = transferlimit::kFileContent;
+constexpr long kPanelLimit = transferlimit::kPanelWithTerminator;
+// The file and firmware writes frame what their block form can carry.
+constexpr long kMaxWrittenContent = 999999999;
 constexpr int kShortReplyCapacity = 79;
 constexpr int kInspectReplyCapacity = 80;
 
@@ -163,13 +166,9 @@ bool InstrumentTransfer::ReadRemoteFile(std::vector<uint8_t>& content, const std
         show(StringId::FileSizeSilly);
         return false;
     }
-    if (!resizeFor(content, length, true)) {
-        m_link.DeviceClear();
-        return false;
-    }
     // The checksum and the message terminator follow the content.
     uint8_t checksum[kChecksumLength + 1] = {};
-    bool complete = m_link.ReadBinary(content.data(), static_cast<int>(length)) == length &&
+    bool complete = readGrowing(content, length, true) &&
                     m_link.ReadBinary(checksum, kChecksumLength + 1) >= kChecksumLength;
     std::string expected = Crc32::text(Crc32::of(content.data(), content.size()));
     std::string received(reinterpret_cast<const char*>(checksum), kChecksumLength);
@@ -185,7 +184,7 @@ bool InstrumentTransfer::ReadRemoteFile(std::vector<uint8_t>& content, const std
 
 bool InstrumentTransfer::WriteRemoteFile(const std::vector<uint8_t>& content,
                                          const std::string& disk, const std::string& file) {
-    if (content.size() > static_cast<size_t>(kMaxFileContent - kChecksumLength)) {
+    if (content.size() > static_cast<size_t>(kMaxWrittenContent - kChecksumLength)) {
         return false;
     }
     m_link.Init();
@@ -212,7 +211,7 @@ bool InstrumentTransfer::WriteRemoteFile(const std::vector<uint8_t>& content,
 bool InstrumentTransfer::WriteFlashImage(const std::vector<uint8_t>& image,
                                          ProgressWindow* progress) {
     WaitCursor waitCursor(ui());
-    if (image.size() > static_cast<size_t>(kMaxFileContent - kChecksumLength)) {
+    if (image.size() > static_cast<size_t>(kMaxWrittenContent - kChecksumLength)) {
         return false;
     }
     LinkSettingsGuard settings(m_link);
@@ -263,10 +262,7 @@ bool InstrumentTransfer::ReadPanel(std::vector<uint8_t>& panel) {
     }
     long total = count + 1;  // the block and its message terminator
     m_link.AnnounceTransfer(static_cast<int>(total));
-    if (!resizeFor(panel, total, true)) {
-        return false;
-    }
-    if (m_link.ReadBinary(panel.data(), static_cast<int>(total)) != total) {
+    if (!readGrowing(panel, total, true)) {
         panel.clear();
         m_link.DeviceClear();
         return false;
@@ -380,16 +376,15 @@ bool InstrumentTransfer::ReadWaveform(const std::string& trace, std::vector<uint
     }
     long total = count == 0 ? 0 : count + 1;  // the block and its message terminator
     m_link.AnnounceTransfer(static_cast<int>(std::min<long>(total, INT32_MAX)));
-    if (total == 0 || total > kMaxWaveformRead) {
+    // Hex text carries each byte as two characters.
+    const long largest = binary ? transferlimit::kTraceBytes : 2 * transferlimit::kTraceBytes;
+    if (total == 0 || count > largest) {
         if (showErrors) {
             show(StringId::TraceSizeSilly);
         }
         return false;
     }
-    if (!resizeFor(waveform, total, showErrors)) {
-        return false;
-    }
-    if (m_link.ReadBinary(waveform.data(), static_cast<int>(total)) != total) {
+    if (!readGrowing(waveform, total, showErrors)) {
         waveform.clear();
         m_link.SetTimeout(kClearTimeout);
         m_link.DeviceClear();
@@ -504,6 +499,36 @@ bool InstrumentTransfer::sendInChunks(const std::vector<uint8_t>& content) {
     return false;
 }
 
+bool InstrumentTransfer::readGrowing(std::vector<uint8_t>& array, long length, bool showErrors) {
+    const ProgressCallback caller = m_link.progressCallback();
+    long total = 0;
+    // Each piece reports progress from its own start.
+    if (caller) {
+        m_link.SetProgressCallback([&caller, &total](int done, int all) {
+            return caller(
+                all == -1 ? static_cast<int>(std::min<long>(total + done, INT32_MAX)) : done, all);
+        });
+    }
+    while (total < length) {
+        const long piece = std::min(length - total, transferlimit::kGrowthStep);
+        if (!resizeFor(array, total + piece, showErrors)) {
+            break;
+        }
+        const int count = m_link.ReadBinary(array.data() + total, static_cast<int>(piece));
+        total += std::max(count, 0);
+        int word = 0;
+        int error = 0;
+        int moved = 0;
+        m_link.GetStatus(word, error, moved);
+        if (count != piece || (word & status::kEnd) != 0) {
+            break;
+        }
+    }
+    m_link.SetProgressCallback(caller);
+    array.resize(static_cast<size_t>(total));
+    return total == length;
+}
+
 bool InstrumentTransfer::queryIsZero(const char* query) {
     m_link.WriteString(query);
     std::string header(query);
@@ -522,10 +547,9 @@ constexpr int kSavedStateCapacity = 1023;
 constexpr int kFlagCapacity = 31;
 constexpr size_t kLongestAreaReply = 17;   // "VBS GridAreaOnly" and its line feed
 constexpr size_t kScriptHeaderLength = 4;  // "VBS "
-constexpr int kScreenReadBlock = 1024000;
-// No screen comes near this; an instrument that keeps sending is cut off rather than
-// allowed to exhaust memory.
-constexpr size_t kLargestScreenImage = 64 * static_cast<size_t>(kScreenReadBlock);
+constexpr int kScreenReadBlock = static_cast<int>(transferlimit::kScreenReadBlock);
+// An instrument that keeps sending is cut off rather than allowed to exhaust memory.
+constexpr size_t kLargestScreenImage = transferlimit::kScreenImage;
 constexpr float kScreenCancelTimeout = 0.1f;
 
 // Where the print goes, by the link's bus kind; GPIB for every kind not listed.
@@ -698,13 +722,15 @@ bool InstrumentTransfer::readScreen(std::vector<uint8_t>& image,
         int error = 0;
         int moved = 0;
         m_link.GetStatus(word, error, moved);
-        // A broken read is never taken for a picture: what arrived of it is thrown away.
-        if (count < 0 || (word & status::kError) != 0) {
+        // A read that broke partway is never taken for a picture: what arrived of it is thrown
+        // away. One that found nothing more (a time-out after a reply of exactly whole
+        // blocks) ends the picture that arrived.
+        if (count < 0 || (count > 0 && (word & status::kError) != 0)) {
             intact = false;
             break;
         }
         total += static_cast<size_t>(count);
-        if (count != kScreenReadBlock) {
+        if (count != kScreenReadBlock || (word & status::kEnd) != 0) {
             break;
         }
     }

@@ -92,6 +92,9 @@ private:
     bool sendInChunks(const std::vector<uint8_t>& content);
     // Reads exactly length bytes; otherwise the rest of the reply is cleared away.
     bool readExactly(uint8_t* into, long length);
+    // Reads up to length bytes into array, which grows only as they arrive; true when all
+    // came. The progress callback sees the whole read's count.
+    bool readGrowing(std::vector<uint8_t>& array, long length, bool showErrors);
     bool queryIsZero(const char* query);
 
     DeviceLink& m_link;

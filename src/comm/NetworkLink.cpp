@@ -54,6 +54,19 @@ bool isDottedAddressText(const std::string& text) {
     return std::count(text.begin(), text.end(), '.') == 3;
 }
 
+// Numbers run 1 to 255 and then start again at 1, so "earlier" is a distance on that ring:
+// a reply up to half the ring behind the last message sent answers an earlier one. 0 is the
+// number of firmware that does not number its replies, never a stale one.
+constexpr int kSequenceRing = 255;
+
+bool answersAnEarlierMessage(int replySequence, int lastSent) {
+    if (replySequence == 0) {
+        return false;
+    }
+    int behind = ((lastSent - replySequence) % kSequenceRing + kSequenceRing) % kSequenceRing;
+    return behind > 0 && behind <= kSequenceRing / 2;
+}
+
 uint32_t bigEndian32(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
            static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
@@ -217,10 +230,19 @@ void NetworkLink::applySocketTimeouts() {
 }
 
 ssize_t NetworkLink::receiveSome(uint8_t* into, size_t length) {
+    // The operation's time left, not a fresh wait per read: a reply that trickles in would
+    // otherwise never time out.
+    if (!waitReadable(m_deadline.millisecondsLeft(), POLLIN)) {
+        errno = EAGAIN;
+        return -1;
+    }
     for (;;) {
         ssize_t n = ::recv(m_socket, into, length, 0);
         if (n < 0 && errno == EINTR) {
             continue;
+        }
+        if (n > 0) {
+            m_deadline.credit(static_cast<size_t>(n));
         }
         return n;
     }
@@ -289,7 +311,7 @@ int NetworkLink::sendBlock(const uint8_t* data, uint32_t length, bool endOfMessa
         static_cast<uint8_t>(length)};
     m_lastSequence = m_nextSequence;
     if (endOfMessage) {
-        m_nextSequence = m_nextSequence >= 255 ? 1 : m_nextSequence + 1;
+        m_nextSequence = m_nextSequence >= kSequenceRing ? 1 : m_nextSequence + 1;
     }
 
     bool sent;
@@ -327,8 +349,7 @@ bool NetworkLink::readHeader() {
         if (!readOneHeader()) {
             return false;
         }
-        if (!m_checkSequence || m_lastHeaderSequence == 0 ||
-            m_lastHeaderSequence >= m_lastSequence) {
+        if (!m_checkSequence || !answersAnEarlierMessage(m_lastHeaderSequence, m_lastSequence)) {
             return true;
         }
         // The reply to an earlier command, read too late: drop it and read on.
@@ -477,10 +498,12 @@ int NetworkLink::receive(uint8_t* buffer, int capacity, bool reportProgress) {
 }
 
 int NetworkLink::WriteString(const std::string& command) {
+    beginOperation();
     return sendCommand(command, true);
 }
 
 int NetworkLink::WriteStringNOEOI(const std::string& command) {
+    beginOperation();
     return sendCommand(command, false);
 }
 
@@ -494,6 +517,7 @@ int NetworkLink::WriteBinary(const uint8_t* bytes, int length) {
     if (length < 0 || (length > 0 && !bytes)) {
         return 0;
     }
+    beginOperation();
     return sendBlock(bytes, static_cast<uint32_t>(length), true);
 }
 
@@ -501,6 +525,7 @@ int NetworkLink::WriteBinaryNOEOI(const uint8_t* bytes, int length) {
     if (length < 0 || (length > 0 && !bytes)) {
         return 0;
     }
+    beginOperation();
     return sendBlock(bytes, static_cast<uint32_t>(length), false);
 }
 
@@ -508,6 +533,7 @@ int NetworkLink::ReadString(char* buffer, int capacity) {
     if (!buffer || capacity < 0) {
         return 0;
     }
+    beginOperation();
     int count = receive(reinterpret_cast<uint8_t*>(buffer), capacity, false);
     buffer[std::max(count, 0)] = '\0';
     return count > 0 ? 1 : 0;
@@ -523,6 +549,7 @@ int NetworkLink::ReadBinary(uint8_t* buffer, int length) {
     if (!buffer || length <= 0) {
         return 0;
     }
+    beginOperation();
     int count = receive(buffer, length, true);
     return std::max(count, 0);
 }
@@ -535,11 +562,13 @@ int NetworkLink::GetStatus(int& statusWord, int& error, int& count) {
 }
 
 int NetworkLink::Remote() {
+    beginOperation();
     m_remote = true;
     return sendBlock(nullptr, 0, false);
 }
 
 int NetworkLink::GoToLocal() {
+    beginOperation();
     m_remote = false;
     return sendBlock(nullptr, 0, false);
 }
@@ -562,6 +591,7 @@ int NetworkLink::EditAddress() {
 
 int NetworkLink::serialPoll(uint16_t& statusByte) {
     statusByte = 0;
+    beginOperation();
     if (!ensureConnected()) {
         return 0;
     }
@@ -578,7 +608,6 @@ int NetworkLink::serialPoll(uint16_t& statusByte) {
     // The instrument answers an urgent "S" with its status byte as one urgent byte.
     const char poll = 'S';
     if (::send(m_socket, &poll, 1, MSG_OOB | MSG_NOSIGNAL) == 1) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs());
         for (;;) {
             uint8_t urgent = 0;
             if (::recv(m_socket, &urgent, 1, MSG_OOB | MSG_DONTWAIT) == 1) {
@@ -586,9 +615,8 @@ int NetworkLink::serialPoll(uint16_t& statusByte) {
                 m_status.status = 0;
                 return 1;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !waitReadable(static_cast<int>(left.count()), POLLPRI)) {
+            int left = m_deadline.millisecondsLeft();
+            if (left <= 0 || !waitReadable(left, POLLPRI)) {
                 break;
             }
         }
@@ -602,17 +630,14 @@ int NetworkLink::WaitForSRQ(float seconds) {
     if (m_status.status & status::kServiceRequestDetected) {
         return 1;
     }
-    float saved = m_waitTime;
-    m_waitTime = seconds;
-    applySocketTimeouts();
+    m_deadline.start(seconds);
     uint8_t local[80];
     receive(local, sizeof local, false);
-    m_waitTime = saved;
-    applySocketTimeouts();
     return (m_status.status & status::kServiceRequestDetected) ? 1 : 0;
 }
 
 void NetworkLink::DeviceClear() {
+    beginOperation();
     sendBlock(nullptr, 0, false, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(kClearSettleMs));
     closeSocket();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm/DeviceLink.h"
+#include "comm/OperationDeadline.h"
 
 namespace corvix {
 
@@ -22,6 +23,9 @@ public:
     // The largest single socket read. Reads never cross a block, so its size changes nothing
     // but the cost of a large transfer.
     static constexpr int kDefaultReceiveChunk = 64 * 1024;
+    // A read's timeout grows by this for every byte that arrives: one second a mebibyte, far
+    // below any network's pace, so a large block at a slow but live pace still completes.
+    static constexpr std::chrono::nanoseconds kAllowancePerByte{954};
 
     // host: a dotted IPv4 address or a host name, optionally followed by ":PORT".
     explicit NetworkLink(const std::string& host);
@@ -93,6 +97,8 @@ private:
     void applySocketTimeouts();
     ssize_t receiveSome(uint8_t* into, size_t length);
     int waitMs() const;
+    // Every public operation counts its waits from here, on the wait time or its own.
+    void beginOperation() { m_deadline.start(m_waitTime); }
 
     std::string m_host;
     float m_waitTime = 10.0f;
@@ -110,6 +116,7 @@ private:
     int m_lastHeaderSequence = 0;
     Block m_block;
     long m_sendCalls = 0;
+    OperationDeadline m_deadline{kAllowancePerByte};
 };
 
 }  // namespace corvix

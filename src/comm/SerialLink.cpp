@@ -185,8 +185,10 @@ int SerialLink::ReadBinary(uint8_t* buffer, int length) {
         return 0;
     }
     std::optional<LineErrorCounts> before = m_port.lineErrorCounts();
-    while (m_count < length && m_port.readByte(buffer[m_count], deadlineFor(1))) {
+    OperationDeadline deadline = readDeadline();
+    while (m_count < length && m_port.readByte(buffer[m_count], deadline.at())) {
         ++m_count;
+        deadline.credit(1);
         if (before && lineErrorReported(*before)) {
             m_count = -1;
             return 0;
@@ -235,6 +237,13 @@ SerialPort::Deadline SerialLink::deadlineFor(size_t bytes) const {
            std::chrono::milliseconds(static_cast<long long>(totalMs));
 }
 
+OperationDeadline SerialLink::readDeadline() const {
+    OperationDeadline deadline(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double, std::milli>(kMillisecondsPerByte)));
+    deadline.start(m_timeout);
+    return deadline;
+}
+
 bool SerialLink::writeAll(const void* bytes, size_t length) {
     size_t written = m_port.write(bytes, length, deadlineFor(length));
     m_count = static_cast<int>(written);
@@ -248,8 +257,10 @@ int SerialLink::readLine(char* buffer, int capacity) {
     }
     bool received = false;
     uint8_t byte = 0;
-    while (m_count < capacity && m_port.readByte(byte, deadlineFor(1))) {
+    OperationDeadline deadline = readDeadline();
+    while (m_count < capacity && m_port.readByte(byte, deadline.at())) {
         received = true;
+        deadline.credit(1);
         if (byte == '\r') {
             break;
         }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "comm/DeviceLink.h"
+#include "comm/OperationDeadline.h"
 #include "comm/SerialPort.h"
 #include "comm/SerialSettings.h"
 
@@ -59,6 +60,8 @@ private:
     void openPort();
     // Each transfer may take 10 ms a byte plus the link's timeout.
     SerialPort::Deadline deadlineFor(size_t bytes) const;
+    // A read may take the link's timeout plus 10 ms for each byte that arrives, all told.
+    OperationDeadline readDeadline() const;
     int writeCommand(std::string_view command, bool endOfMessage);
     bool writeAll(const void* bytes, size_t length);
     int readLine(char* buffer, int capacity);

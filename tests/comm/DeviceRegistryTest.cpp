@@ -106,8 +106,9 @@ TEST_F(DeviceRegistryTest, CheckActiveDeviceAsksTheInstrument) {
     NetworkInstrument instrument;
     DeviceRegistry devices;
     devices.add(DeviceRegistry::createLink(kBusNetwork, instrument.address(), ""));
+    devices.GetActiveDevice().SetTimeout(7.5f);
     EXPECT_TRUE(devices.CheckActiveDevice());
-    EXPECT_EQ(devices.GetActiveDevice().GetTimeout(), 4.0f);
+    EXPECT_EQ(devices.GetActiveDevice().GetTimeout(), 7.5f) << "its own short wait is undone";
     EXPECT_TRUE(context.ui.messages.empty());
     instrument.server.stop();
     EXPECT_FALSE(devices.CheckActiveDevice());

@@ -44,6 +44,7 @@ TEST_P(IdentifyPresetTest, FillsTheRecordAndLeavesTheHeaderModeAsItWas) {
     NetworkInstrument instrument(GetParam().preset);
     const sim::HeaderMode before = instrument.engine.snapshot().headerMode;
     NetworkLink link(instrument.address());
+    link.SetTimeout(7.5f);  // the person's own
     link.Identify(false, 0.5f);
     EXPECT_EQ(describe(link.ident), GetParam().record);
     if (link.ident.canTest) {
@@ -53,7 +54,7 @@ TEST_P(IdentifyPresetTest, FillsTheRecordAndLeavesTheHeaderModeAsItWas) {
     EXPECT_EQ(instrument.engine.snapshot().headerMode, before);
     EXPECT_EQ(instrument.engine.snapshot().deviceClears, 1);
     EXPECT_EQ(link.savedHeaderModes(), 0u);
-    EXPECT_EQ(link.GetTimeout(), InstrumentIdentification::kFinalTimeout);
+    EXPECT_EQ(link.GetTimeout(), 7.5f) << "the timeout it found";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +102,7 @@ TEST(IdentificationSimTest, AnInstrumentThatIsNotThereIsDead) {
     link.Identify(false, 0.3f);
     EXPECT_FALSE(link.ident.alive);
     EXPECT_EQ(link.ident.model, "");
-    EXPECT_EQ(link.GetTimeout(), InstrumentIdentification::kFinalTimeout);
+    EXPECT_EQ(link.GetTimeout(), 10.0f);
 }
 
 TEST(IdentificationSimTest, TheSerialPortGivesTheSameRecord) {

@@ -150,7 +150,7 @@ TEST(IdentificationTest, ANewerGenerationInstrumentIsAskedEverythingInOrder) {
     EXPECT_EQ(id.testCount, 0);
     EXPECT_EQ(id.processorMemory, 32);
     EXPECT_EQ(link.savedHeaderModes(), 0u);
-    EXPECT_EQ(link.GetTimeout(), InstrumentIdentification::kFinalTimeout);
+    EXPECT_EQ(link.GetTimeout(), 10.0f);
 }
 
 struct FamilyCase {
@@ -347,7 +347,7 @@ TEST(IdentificationTest, AnInstrumentThatNeverAnswersIsLeftDeadAndCleared) {
     EXPECT_EQ(link.ident.processorMemory, 0);
     EXPECT_FALSE(link.ident.alive);
     EXPECT_FALSE(link.ident.canTest);
-    EXPECT_EQ(link.GetTimeout(), InstrumentIdentification::kFinalTimeout);
+    EXPECT_EQ(link.GetTimeout(), 10.0f);
 }
 
 TEST(IdentificationTest, ALinkThatCannotSendStopsAtTheFirstProbe) {
@@ -356,7 +356,7 @@ TEST(IdentificationTest, ALinkThatCannotSendStopsAtTheFirstProbe) {
     link.Identify(false, 0.5f);
     EXPECT_EQ(link.ident.model, "");
     EXPECT_FALSE(link.ident.alive);
-    EXPECT_EQ(link.GetTimeout(), InstrumentIdentification::kFinalTimeout);
+    EXPECT_EQ(link.GetTimeout(), 10.0f);
 }
 
 TEST(IdentificationTest, AnUnreadableHeaderModeLeavesTheCallersSavedModeAlone) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <string>
@@ -312,6 +313,30 @@ TEST_F(InstrumentTransferTest, AWaveformReadChecksTheBlockNameAndSize) {
     EXPECT_FALSE(transfer.ReadWaveform("C1", waveform, "DESC", true, 0, 0, 0, 0, false));
     EXPECT_EQ(context.ui.messages.size(), 1u) << "nothing shown without the show-errors flag";
     EXPECT_EQ(link.savedHeaderModes() + link.savedByteOrders(), 0u);
+}
+
+// The largest resident set the process has had, in kilobytes.
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(InstrumentTransferTest, AHugeDeclaredLengthCostsNoMemoryAndIsRefused) {
+    link.ident.modelFamily = kFamilyClassic;
+    const long before = peakKilobytes();
+    std::vector<uint8_t> waveform;
+    std::vector<uint8_t> content;
+    link.replies = {"CHDR SHORT", "CORD HI", "1", "CHDR SHORT"};
+    // Fifteen bytes that declare almost a gigabyte.
+    link.binary = "ALL,#9999999998#9999999999";
+    EXPECT_FALSE(transfer.ReadWaveform("C1", waveform, "ALL", false, 0, 0, 0, 0, true));
+    EXPECT_FALSE(transfer.ReadRemoteFile(content, "HDD", "A.TRC"));
+    EXPECT_THAT(context.ui.messageTexts(),
+                ElementsAre(text(StringId::TraceSizeSilly), text(StringId::FileSizeSilly)));
+    EXPECT_TRUE(waveform.empty());
+    EXPECT_TRUE(content.empty());
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "kilobytes taken for bytes never sent";
 }
 
 TEST_F(InstrumentTransferTest, AnUnknownTraceIsRefusedBeforeAnythingIsSent) {

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "comm/CommandFormat.h"
 #include "comm/NetworkLink.h"
 #include "support/NetworkInstrument.h"
@@ -131,14 +133,16 @@ TEST_F(NetworkLinkTest, ACommandAfterAReplyWhoseRestNeverCameGoesOutOnANewConnec
     EXPECT_THAT(instrument.engine.commandLog(), ElementsAre("*IDN?", "CHDR?"));
 }
 
-TEST_F(NetworkLinkTest, StaleRepliesAreDiscarded) {
+TEST_F(NetworkLinkTest, StaleRepliesAreDiscardedAtEveryNumberAndAcrossTheWrap) {
     sim::NetworkOptions options;
     options.faults.staleReplies = true;
     NetworkInstrument instrument("classic", options);
     NetworkLink link(instrument.address());
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_THAT(query(link, "CHDR?"), HasSubstr("SHORT"));
+    // Every reply is preceded by one numbered as the message before it: 255 before 1.
+    for (int message = 1; message <= 300; ++message) {
+        ASSERT_THAT(query(link, "CHDR?"), HasSubstr("SHORT")) << "message " << message;
     }
+    EXPECT_THAT(link.lastDiagnostic(), StartsWith("dumpData: Unread Response, dumping"));
 }
 
 TEST_F(NetworkLinkTest, ServiceRequestBlocksSetTheRequestBitAndAddNoBytes) {
@@ -207,6 +211,22 @@ TEST_F(NetworkLinkTest, AnUnansweredReadTimesOut) {
     EXPECT_EQ(statusOf(link).status & 0xC000, 0xC000);
     EXPECT_TRUE(link.isConnected()) << "a time-out keeps the connection";
     EXPECT_THAT(query(link, "CHDR?"), HasSubstr("SHORT"));
+}
+
+TEST_F(NetworkLinkTest, AReplyThatTricklesInTimesOutWithTheOperation) {
+    sim::NetworkOptions options;
+    options.faults.trickleMs = 500;  // two bytes a second
+    NetworkInstrument instrument("classic", options);
+    NetworkLink link(instrument.address());
+    link.SetTimeout(2.0f);
+    ASSERT_EQ(link.WriteString("*IDN?"), 1);
+    const auto start = std::chrono::steady_clock::now();
+    char buffer[256];
+    EXPECT_EQ(link.ReadString(buffer, 255), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(statusOf(link).status & 0xC000, 0xC000);
+    // The whole reply would take about 20 s: each byte's own wait would never run out.
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 TEST_F(NetworkLinkTest, ConnectionFailuresReportTheirCodes) {

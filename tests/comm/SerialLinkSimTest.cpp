@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "comm/SerialLink.h"
@@ -44,6 +45,20 @@ TEST_F(SerialLinkSimTest, InitSetsTheInstrumentsLineFraming) {
     EXPECT_THAT(engine.commandLog(), Contains(R"(COMM_RS232 EI,13,EO,'\n\r',SRQ,"SRQ")"));
     EXPECT_EQ(engine.rs232().outputEnd, "\n\r");
     EXPECT_TRUE(engine.snapshot().rs232.hardwareHandshake);
+}
+
+TEST_F(SerialLinkSimTest, AReplyThatTricklesInEndsWithTheTimeout) {
+    sim::Faults faults;
+    faults.trickleMs = 500;  // two bytes a second
+    server.setFaults(faults);
+    link->SetTimeout(2.0f);
+    ASSERT_EQ(link->WriteString("*IDN?"), 1);
+    const auto start = std::chrono::steady_clock::now();
+    std::string reply = link->ReadReply(255);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(reply.size(), 8u) << reply;
+    // The whole reply would take about 20 s: each byte's own wait would never run out.
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 TEST_F(SerialLinkSimTest, TheInstrumentAnswersTheProbe) {

@@ -211,6 +211,22 @@ TEST(ScreenCaptureSim, AReplyOfOneByteIsNoPictureAndKeepsTheLastOne) {
     bench.expectUserSettingsKept();
 }
 
+TEST(ScreenCaptureSim, APrintOfExactlyOneReadBlockIsKept) {
+    Bench bench("classic");
+    constexpr size_t kOneReadBlock = 1024000;
+    bench.instrument.engine.withInstrument([](sim::Instrument& scope) {
+        scope.hardCopy.compressionAvailable = false;
+        scope.hardCopy.dumpBytes = kOneReadBlock;
+    });
+    // The instrument ends its message with the block: no second read may wait for more.
+    ASSERT_TRUE(bench.capture());
+    EXPECT_TRUE(bench.context.ui.messages.empty());
+    EXPECT_EQ(bench.images.captured().size(), kOneReadBlock - 1) << "without the terminator";
+    EXPECT_EQ(BmpLayout::width(bench.images.displayed()), 640);
+    EXPECT_EQ(BmpLayout::height(bench.images.displayed()), 480);
+    EXPECT_EQ(bench.host.stops, 0);
+}
+
 TEST(ScreenCaptureSim, ACancelledCaptureRestoresEverythingAndSaysSo) {
     Bench bench("classic");
     bench.setUserSettings();
