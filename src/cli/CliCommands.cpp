@@ -176,6 +176,9 @@ int CliCommands::read(const std::vector<std::string>&) {
     if (size_t nul = answer.find('\0'); nul != std::string::npos) {
         return failed(formatText(text(StringId::ReplyHoldsNul), static_cast<int>(nul)));
     }
+    if ((word & status::kError) != 0) {
+        return failed(formatText(text(StringId::ReplyBrokeOff), count));
+    }
     if (count == kReplyCapacity && (word & status::kEnd) == 0) {
         return failed(formatText(text(StringId::ReplyTooLong), kReplyCapacity));
     }

@@ -107,6 +107,7 @@ enum class StringId : int {
     ReplyHoldsNul = 32410,
     ReplyTooLong = 32411,
     PreambleOutOfRange = 32412,
+    ReplyBrokeOff = 32413,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.
