@@ -224,7 +224,7 @@ std::vector<HostileCase> hostileCases() {
          {replyTo("*IDN?", {{"*IDN V", 0xFFFFFFFFL}})},
          {"query", "*IDN?"},
          2,
-         "broke off"},
+         "read failed"},
         {"NUL in a reply",
          {replyTo("*IDN?", {{std::string("*IDN V\0IREON\n", 13)}})},
          {"query", "*IDN?"},
