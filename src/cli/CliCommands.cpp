@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliCommands.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
+#include "cli/CapturePattern.h"
 #include "cli/CliTraceCommands.h"
 #include "cli/ScreenshotFile.h"
 #include "comm/DeviceLink.h"
@@ -67,7 +73,10 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
         {"macro", 1, 1, "macro N", &CliCommands::macro},
         {"trace", 1, 16, CliTraceCommands::kTraceUsage, &CliCommands::trace},
         {"convert", 2, 8, CliTraceCommands::kConvertUsage, &CliCommands::convert},
-        {"screenshot", 0, 3, "screenshot [FILE|-] [--white] [--bw]", &CliCommands::screenshot},
+        {"screenshot", 0, 9,
+         "screenshot [FILE|-] [--white] [--bw] [--count N] [--interval SECONDS] "
+         "[--output PATTERN]",
+         &CliCommands::screenshot},
     };
     return table;
 }
@@ -153,11 +162,26 @@ int CliCommands::read(const std::vector<std::string>&) {
         return kFailed;
     }
     std::vector<char> reply(static_cast<size_t>(kReplyCapacity) + 1, '\0');
-    if (!link->ReadString(reply.data(), kReplyCapacity) || reply[0] == '\0') {
+    int word = 0, error = 0, count = 0;
+    if (link->ReadString(reply.data(), kReplyCapacity)) {
+        link->GetStatus(word, error, count);
+    }
+    count = std::clamp(count, 0, kReplyCapacity);
+    if (count == 0) {
         return linkFailed(*link, "read");
     }
-    std::string text = reply.data();
-    m_out << text << (text.empty() || text.back() != '\n' ? "\n" : "");
+    std::string answer(reply.data(), static_cast<size_t>(count));
+    m_out << answer << (answer.back() != '\n' ? "\n" : "");
+    // What was printed is all there is to it only when it is text and the reply ended.
+    if (size_t nul = answer.find('\0'); nul != std::string::npos) {
+        return failed(formatText(text(StringId::ReplyHoldsNul), static_cast<int>(nul)));
+    }
+    if ((word & status::kError) != 0) {
+        return failed(formatText(text(StringId::ReplyBrokeOff), count));
+    }
+    if (count == kReplyCapacity && (word & status::kEnd) == 0) {
+        return failed(formatText(text(StringId::ReplyTooLong), kReplyCapacity));
+    }
     return kOk;
 }
 
@@ -357,43 +381,95 @@ int CliCommands::devicesCommand(const std::vector<std::string>& arguments) {
 }
 
 int CliCommands::screenshot(const std::vector<std::string>& arguments) {
-    std::string path;
+    ScreenshotOptions options;
     ScreenImages images;
-    for (const std::string& argument : arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const std::string* value = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
         if (argument == "--white") {
             images.setInvertImage(true);
         } else if (argument == "--bw") {
             images.setInvertImage(true);
             images.setBlackAndWhite(true);
-        } else if (path.empty() && (argument == "-" || argument.rfind("--", 0) != 0)) {
-            path = argument;
+        } else if (argument == "--count" || argument == "--interval" || argument == "--output") {
+            if (!value || !options.take(argument, *value)) {
+                return usage("screenshot: " + argument + " takes " +
+                             (argument == "--output" ? "a file name" : "a number"));
+            }
+            ++i;
+        } else if (options.path.empty() && (argument == "-" || argument.rfind("--", 0) != 0)) {
+            options.path = argument;
         } else {
             return usage("screenshot: unexpected '" + argument + "'");
         }
+    }
+    if (options.path == "-" && options.count > 1) {
+        return usage("screenshot: a series of pictures cannot go to standard output");
     }
     DeviceLink* link = device();
     if (!link) {
         return kFailed;
     }
     DeviceRegistry& devices = workingList();
+    if (options.path.empty()) {
+        options.path = ScreenshotFile::defaultName(devices.GetActiveDevice().GetAddressString(),
+                                                   std::time(nullptr));
+    }
+    std::string error;
+    std::optional<CapturePattern> names = CapturePattern::parse(options.path, options.count, error);
+    if (!names) {
+        return usage("screenshot: " + error);
+    }
     ScreenCaptureHost host;
-    ScreenCapture(devices, images, host).ReadNewImage(false);
+    ScreenCapture capture(devices, images, host);
+    for (int number = 1; number <= options.count; ++number) {
+        if (number > 1) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(options.interval));
+        }
+        if (int status = saveScreen(capture, images, names->name(number)); status != kOk) {
+            return status;
+        }
+    }
+    return kOk;
+}
+
+int CliCommands::saveScreen(ScreenCapture& capture, ScreenImages& images, const std::string& path) {
+    DeviceRegistry& devices = workingList();
+    capture.ReadNewImage(false);
     if (images.displayed().empty()) {
         return failed("no screen picture received from " +
                       devices.GetActiveDevice().GetAddressString());
-    }
-    if (path.empty()) {
-        path = ScreenshotFile::defaultName(devices.GetActiveDevice().GetAddressString(),
-                                           std::time(nullptr));
     }
     std::string error;
     if (!ScreenshotFile::write(images.displayed(), path, m_out, error)) {
         return failed(error);
     }
     if (path != "-") {
-        m_out << path << "\n";
+        m_out << path << std::endl;
     }
     return kOk;
+}
+
+bool CliCommands::ScreenshotOptions::take(const std::string& option, const std::string& value) {
+    if (option == "--output") {
+        if (!path.empty() || value.empty()) {
+            return false;
+        }
+        path = value;
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    double number = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || errno != 0 || !std::isfinite(number) || number < 0) {
+        return false;
+    }
+    if (option == "--interval") {
+        interval = number;
+        return number <= kLongestInterval;
+    }
+    count = static_cast<int>(number);
+    return number >= 1 && number <= kMostCaptures && count == number;
 }
 
 }  // namespace corvix

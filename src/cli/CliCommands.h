@@ -15,6 +15,8 @@ namespace corvix {
 
 class DeviceLink;
 class Profile;
+class ScreenCapture;
+class ScreenImages;
 
 // corvix-cli's commands. Each returns the exit status: 0 done, 1 the operation failed (the
 // reason on err), 2 a usage error.
@@ -67,6 +69,17 @@ private:
     int trace(const std::vector<std::string>& arguments);
     int convert(const std::vector<std::string>& arguments);
     int screenshot(const std::vector<std::string>& arguments);
+    // What "screenshot" was asked for besides the picture's colours.
+    struct ScreenshotOptions {
+        static constexpr int kMostCaptures = 1000000;
+        static constexpr double kLongestInterval = 86400;
+        std::string path;
+        int count = 1;
+        double interval = 0;
+        // One of --count, --interval or --output; false when the value does not fit.
+        bool take(const std::string& option, const std::string& value);
+    };
+    int saveScreen(ScreenCapture& capture, ScreenImages& images, const std::string& path);
     int listDevices();
     int deviceIndex(const std::string& text, int& index);
 

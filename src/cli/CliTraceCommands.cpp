@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "cli/CapturePattern.h"
 #include "cli/CliCommands.h"
 #include "comm/DeviceLink.h"
 #include "comm/InstrumentTransfer.h"
@@ -28,8 +29,9 @@ namespace {
 constexpr float kIdentifyTimeout = 1.0f;
 constexpr const char* kTraceExtension = "trc";
 
-// The numbered options of "trace get": the instrument's WFSU values.
-constexpr const char* kNumberOptions[] = {"--sparsing", "--points", "--first", "--segment"};
+// The numbered options of "trace get": the instrument's WFSU values and the number of captures.
+constexpr const char* kNumberOptions[] = {"--sparsing", "--points", "--first", "--segment",
+                                          "--count"};
 
 }  // namespace
 
@@ -141,7 +143,11 @@ int CliTraceCommands::trace(const std::vector<std::string>& items) {
 DeviceLink* CliTraceCommands::identifiedDevice() {
     DeviceLink* link = m_device();
     if (link) {
+        // Identification leaves its own timeout on the link; the person's --timeout is the one
+        // the operation runs with.
+        float timeout = link->GetTimeout();
         link->Identify(true, kIdentifyTimeout);
+        link->SetTimeout(timeout);
     }
     return link;
 }
@@ -186,11 +192,33 @@ bool CliTraceCommands::saveTraceFile(const std::string& path, const std::vector<
 }
 
 int CliTraceCommands::get(const Arguments& arguments) {
-    const std::string& name = arguments.words[1];
-    const std::string& path = arguments.words[2];
+    int count = arguments.numbers.contains("--count") ? arguments.number("--count") : 1;
+    if (count < 1) {
+        return usage("--count takes a number from 1 up");
+    }
+    std::string error;
+    std::optional<CapturePattern> names = CapturePattern::parse(arguments.words[2], count, error);
+    if (!names) {
+        return usage(error);
+    }
     DeviceLink* link = identifiedDevice();
+    if (!link) {
+        return CliCommands::kFailed;
+    }
+    for (int number = 1; number <= count; ++number) {
+        if (int status = getOne(*link, arguments, names->name(number));
+            status != CliCommands::kOk) {
+            return status;
+        }
+    }
+    return CliCommands::kOk;
+}
+
+int CliTraceCommands::getOne(DeviceLink& link, const Arguments& arguments,
+                             const std::string& path) {
+    const std::string& name = arguments.words[1];
     std::vector<uint8_t> bytes;
-    if (!link || !readTrace(*link, name, "ALL", arguments, bytes)) {
+    if (!readTrace(link, name, "ALL", arguments, bytes)) {
         return CliCommands::kFailed;
     }
     if (!arguments.ascii) {
@@ -198,14 +226,14 @@ int CliTraceCommands::get(const Arguments& arguments) {
                                           : failed("could not write the trace file " + path);
     }
     const AsciiFormat& format = arguments.format;
-    if (isOtherMakerModel(link->ident.model)) {
-        std::optional<OtherMakerPreamble> preamble = OtherMakerPreamble::query(*link, name);
+    if (isOtherMakerModel(link.ident.model)) {
+        std::optional<OtherMakerPreamble> preamble = OtherMakerPreamble::query(link, name);
         if (!preamble) {
-            return failed("no waveform preamble for " + name + " from " + link->GetAddressString());
+            return failed("no waveform preamble for " + name + " from " + link.GetAddressString());
         }
         return writeOtherMakerAscii(bytes, *preamble, path, format.withTime(), format.delimiter())
                    ? CliCommands::kOk
-                   : failed("could not write the text file " + path);
+                   : failed("the text file " + path + " was not written");
     }
     Waveform waveform = openWaveform(bytes, defaultTemplatePath(), false, false);
     if (!waveform.valid()) {
@@ -213,7 +241,7 @@ int CliTraceCommands::get(const Arguments& arguments) {
     }
     return writeAsciiData(waveform, path, format.withTime(), format.delimiter(), format.raw)
                ? CliCommands::kOk
-               : failed("could not write the text file " + path);
+               : failed("the text file " + path + " was not written");
 }
 
 int CliTraceCommands::props(const std::string& name) {

@@ -25,8 +25,8 @@ public:
 
     static constexpr const char* kTraceUsage =
         "trace list | get NAME FILE [--word] [--sparsing N] [--points N] [--first N] "
-        "[--segment N] [--ascii [--time] [--delimiter space|comma|tab] [--raw]] | props NAME "
-        "| send FILE MEMORY";
+        "[--segment N] [--count N] [--ascii [--time] [--delimiter space|comma|tab] [--raw]] "
+        "| props NAME | send FILE MEMORY";
     static constexpr const char* kConvertUsage =
         "convert [--batch] SRC DST [--time] [--delimiter space|comma|tab] [--raw]";
 
@@ -35,6 +35,8 @@ private:
 
     int list();
     int get(const Arguments& arguments);
+    // One capture of "trace get" saved under path.
+    int getOne(DeviceLink& link, const Arguments& arguments, const std::string& path);
     int props(const std::string& name);
     int send(const std::string& file, const std::string& memory);
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 
 #include "display/ui/DisplayBitmap.h"
@@ -19,6 +20,21 @@ constexpr const char* kStandardOutput = "-";
 bool isBitmapName(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).suffix().compare("bmp", Qt::CaseInsensitive) ==
            0;
+}
+
+// The file appears under its name only once all of it is written, so a failed write never
+// leaves a partial picture that looks whole.
+bool writeWhole(const std::string& path, const char* data, size_t size, std::string& error) {
+    const std::string partial = path + ".part";
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file.write(data, static_cast<std::streamsize>(size));
+    file.close();
+    if (!file || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -46,14 +62,7 @@ std::string ScreenshotFile::defaultName(const std::string& host, std::time_t whe
 bool ScreenshotFile::write(const std::vector<uint8_t>& bitmap, const std::string& path,
                            std::ostream& out, std::string& error) {
     if (path != kStandardOutput && isBitmapName(path)) {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bitmap.data()),
-                   static_cast<std::streamsize>(bitmap.size()));
-        if (!file.flush()) {
-            error = "cannot write " + path;
-            return false;
-        }
-        return true;
+        return writeWhole(path, reinterpret_cast<const char*>(bitmap.data()), bitmap.size(), error);
     }
     const QImage picture = DisplayBitmap::toImage(bitmap);
     if (picture.isNull()) {
@@ -72,13 +81,7 @@ bool ScreenshotFile::write(const std::vector<uint8_t>& bitmap, const std::string
         out.flush();
         return static_cast<bool>(out);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(png.constData(), png.size());
-    if (!file.flush()) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return writeWhole(path, png.constData(), static_cast<size_t>(png.size()), error);
 }
 
 }  // namespace corvix

@@ -59,6 +59,15 @@ void show(StringId id) {
     ui().showMessage(text(id), MessageIcon::Warning);
 }
 
+// A binary block is whole when the byte after it, its message terminator, is the last of the
+// reply: a block that declares fewer bytes than the instrument sends would otherwise be taken
+// as the trace.
+bool endsReply(DeviceLink& link, uint8_t terminator) {
+    int word = 0, error = 0, count = 0;
+    link.GetStatus(word, error, count);
+    return terminator == '\n' && (word & status::kEnd) != 0;
+}
+
 std::string upper(std::string_view value) {
     std::string result(value);
     for (char& c : result) {
@@ -384,7 +393,8 @@ bool InstrumentTransfer::ReadWaveform(const std::string& trace, std::vector<uint
         }
         return false;
     }
-    if (!readGrowing(waveform, total, showErrors)) {
+    if (!readGrowing(waveform, total, showErrors) ||
+        (binary && !endsReply(m_link, waveform.back()))) {
         waveform.clear();
         m_link.SetTimeout(kClearTimeout);
         m_link.DeviceClear();

@@ -44,6 +44,18 @@ constexpr Entry kStrings[] = {
     {StringId::TraceFileFilter, "Trace Files (*.trc)|*.trc||"},
     {StringId::TextFileFilter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"},
     {StringId::TraceReadFailedNamed, "Could not get trace %s from the instrument at %s"},
+    {StringId::TraceSendStepFailed,
+     "Sending the trace stopped at the step \"%s\" and the scope is not responding to remote "
+     "control.\nNothing shows that the scope kept the trace."},
+    {StringId::ReplyHoldsNul,
+     "The reply holds a NUL byte after %d characters: it is binary data, printed as it came"},
+    {StringId::ReplyTooLong,
+     "The reply is longer than %d bytes: only its beginning is printed; binary transfers have "
+     "commands of their own"},
+    {StringId::PreambleOutOfRange,
+     "The instrument's waveform preamble scales its samples beyond the range of a number; no "
+     "text file was written"},
+    {StringId::ReplyBrokeOff, "The reply broke off after %d bytes"},
     {StringId::TraceSizeSilly, "Could not read trace, 'silly' trace size received"},
     {StringId::WaveformHexCorrupted, "Hex-ASCII waveform data was corrupted"},
     {StringId::CannotCreateAsciiFile, "Cannot create ASCII waveform file"},
@@ -52,7 +64,7 @@ constexpr Entry kStrings[] = {
      "application"},
     {StringId::TemplateDamaged, "The waveform template file %s cannot be read:\n%s"},
     {StringId::ErrorWritingAsciiFile, "Error occured while writing ASCII waveform file %s"},
-    {StringId::InvalidElementType, "Invalid WAVE ARRAY element type\n"},
+    {StringId::InvalidElementType, "Invalid WAVE ARRAY element type"},
     {StringId::FileSizeZero, "Could not read file, 0 byte size."},
     {StringId::NoDataReadFromDevice, "Could not create file, no data read from device"},
     {StringId::ScopeNotResponding,

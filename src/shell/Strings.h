@@ -103,6 +103,11 @@ enum class StringId : int {
     TraceFileFilter = 32406,
     TextFileFilter = 32407,
     TraceReadFailedNamed = 32408,
+    TraceSendStepFailed = 32409,
+    ReplyHoldsNul = 32410,
+    ReplyTooLong = 32411,
+    PreambleOutOfRange = 32412,
+    ReplyBrokeOff = 32413,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

@@ -52,11 +52,17 @@ void setExportProgress(ProgressCallback callback) {
 
 bool writeAsciiData(const Waveform& waveform, const std::string& path, bool withTime,
                     char delimiter, bool raw) {
+    WaveformSamples samples(waveform);
+    if (samples.state() == WaveformSamples::State::BadElementType) {
+        // Refused before the file is created: an empty file under the name asked for would pass
+        // for the export of a trace without points.
+        ui().showMessage(text(StringId::InvalidElementType), MessageIcon::Warning);
+        return false;
+    }
     TextFileWriter file(path);
     if (!file.isOpen()) {
         return cannotCreate();
     }
-    WaveformSamples samples(waveform);
     if (samples.state() != WaveformSamples::State::NoDataArray) {
         AsciiExport(samples, withTime, delimiter, raw).writeTo(file, exportProgress());
     }
@@ -92,10 +98,6 @@ void AsciiExport::writeTo(TextFileWriter& file, const ProgressCallback& progress
     size_t point = 0;
     for (size_t i = 0; i < count; ++i) {
         if (i % kProgressEvery == 0 && progress && progress(static_cast<int>(i), -1) != 0) {
-            return;
-        }
-        if (m_samples.state() == WaveformSamples::State::BadElementType) {
-            std::fputs(text(StringId::InvalidElementType), stdout);
             return;
         }
         char* out = file.room(lineRoom);

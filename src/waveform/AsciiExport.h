@@ -16,7 +16,8 @@ namespace corvix {
 // delimiter character and the value. Values are the raw ADC counts ("%d") with raw, else volts
 // ("%G"). The export progress callback hears (-1, count) first and (done, -1) every 1024
 // points; a nonzero answer ends the export early and keeps what was written. False, with a
-// message, only when the file cannot be created or written.
+// message, when the file cannot be created or written, or when the data elements are neither
+// bytes nor words (no file is created then).
 bool writeAsciiData(const Waveform& waveform, const std::string& path, bool withTime,
                     char delimiter, bool raw);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 
 #include "comm/CommandFormat.h"
@@ -32,7 +33,9 @@ std::optional<OtherMakerPreamble> OtherMakerPreamble::parse(const std::string& r
     OtherMakerPreamble preamble;
     ClassicNumbers classic;
     if (std::sscanf(reply.c_str(), "%e;%e;%e;%d", &preamble.yOffset, &preamble.yMultiplier,
-                    &preamble.xIncrement, &preamble.pointOffset) != 4) {
+                    &preamble.xIncrement, &preamble.pointOffset) != 4 ||
+        !std::isfinite(preamble.yOffset) || !std::isfinite(preamble.yMultiplier) ||
+        !std::isfinite(preamble.xIncrement)) {
         return std::nullopt;
     }
     return preamble;
@@ -58,24 +61,31 @@ bool writeOtherMakerAscii(const std::vector<uint8_t>& samples, const OtherMakerP
         return false;
     }
     size_t count = samples.size() / 2;
+    bool inRange = true;
     ClassicNumbers classic;
     for (size_t i = 0; i < count; ++i) {
         auto sample = static_cast<int16_t>(samples[2 * i] | samples[2 * i + 1] << 8);
         float value = preamble.yMultiplier * (static_cast<float>(sample) - preamble.yOffset);
+        float time = static_cast<float>(static_cast<long long>(i) - preamble.pointOffset) *
+                     preamble.xIncrement;
+        // A preamble near the float's limits scales a sample past them: "inf" is no voltage.
+        inRange = std::isfinite(value) && (!withTime || std::isfinite(time));
+        if (!inRange) {
+            break;
+        }
         if (withTime) {
-            float time = static_cast<float>(static_cast<long long>(i) - preamble.pointOffset) *
-                         preamble.xIncrement;
             file.print(kLineRoom, "%14.12f%c%14.12f\r\n", static_cast<double>(time), delimiter,
                        static_cast<double>(value));
         } else {
             file.print(kLineRoom, "%14.12f\r\n", static_cast<double>(value));
         }
     }
-    if (file.close()) {
+    if (file.close() && inRange) {
         return true;
     }
     ::unlink(path.c_str());
-    ui().showMessage(formatText(text(StringId::ErrorWritingAsciiFile), path.c_str()),
+    ui().showMessage(inRange ? formatText(text(StringId::ErrorWritingAsciiFile), path.c_str())
+                             : text(StringId::PreambleOutOfRange),
                      MessageIcon::Warning);
     return false;
 }

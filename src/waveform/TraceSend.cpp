@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "waveform/TraceSend.h"
 
+#include <algorithm>
+#include <array>
+
 #include "comm/DeviceLink.h"
 #include "comm/InstrumentTransfer.h"
 #include "comm/LinkSettingsGuard.h"
@@ -14,23 +17,40 @@ namespace {
 
 constexpr float kSendTimeout = 10.0f;
 
+// The steps of a memory write that come after the instrument answered "EXR?" with 0 once the
+// whole trace had gone out: only a failure there shows that it took the trace.
+constexpr std::array<const char*, 3> kStepsAfterAcceptance = {"Write CMR?", "Read CMR?", "CMR 0"};
+
+bool acceptedBefore(const std::string& failedStep) {
+    return std::find(kStepsAfterAcceptance.begin(), kStepsAfterAcceptance.end(), failedStep) !=
+           kStepsAfterAcceptance.end();
+}
+
 }  // namespace
 
 bool sendTraceToMemory(DeviceLink& link, const std::vector<uint8_t>& trace,
                        const std::string& memory) {
+    InstrumentTransfer transfer(link);
     bool sent = false;
     {
         LinkSettingsGuard settings(link);
         settings.saveTimeout();
         link.SetTimeout(kSendTimeout);
-        sent = InstrumentTransfer(link).WriteWaveform(memory, trace);
+        sent = transfer.WriteWaveform(memory, trace);
     }
-    if (!sent) {
-        StringId why =
-            link.WaitForOPC() ? StringId::SendTraceFailed : StringId::ScopeAcceptedTraceBusy;
-        ui().showMessage(text(why), MessageIcon::Warning);
+    if (sent) {
+        return true;
     }
-    return sent;
+    const std::string& step = transfer.resultText();
+    if (link.WaitForOPC()) {
+        ui().showMessage(text(StringId::SendTraceFailed), MessageIcon::Warning);
+    } else if (acceptedBefore(step)) {
+        ui().showMessage(text(StringId::ScopeAcceptedTraceBusy), MessageIcon::Warning);
+    } else {
+        ui().showMessage(formatText(text(StringId::TraceSendStepFailed), step.c_str()),
+                         MessageIcon::Warning);
+    }
+    return false;
 }
 
 }  // namespace corvix

@@ -11,7 +11,8 @@ class DeviceLink;
 
 // Sends a trace file's bytes into the memory trace of the instrument behind link, with the
 // longer timeout a memory write needs. A failure is shown: when the instrument still answers
-// it rejected the trace, otherwise it may just be busy processing it.
+// it rejected the trace; when it stopped answering after confirming the trace it may just be
+// busy processing it; otherwise the message names the step where the send stopped.
 bool sendTraceToMemory(DeviceLink& link, const std::vector<uint8_t>& trace,
                        const std::string& memory);
 

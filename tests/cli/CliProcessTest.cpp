@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
 #include <regex>
 
 #include "support/ChildProcess.h"
+#include "support/HostilePeer.h"
 #include "support/TestContext.h"
 
 using testing::ContainsRegex;
@@ -107,6 +111,215 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
     }
     for (const char* file : {"c1.trc", "c2.txt", "c1.txt", "ascii/c1.trc.txt", "screen.png"}) {
         EXPECT_TRUE(isFile(home.file(file))) << file;
+    }
+}
+
+TEST_F(CliProcessTest, SeriesOfCapturesAreNumbered) {
+    test::ProcessResult shots = cli(
+        {"screenshot", "--count", "3", "--interval", "0.1", "--output", home.file("s-%02d.png")});
+    EXPECT_EQ(shots.exitCode, 0) << shots.err;
+    test::ProcessResult traces = cli({"trace", "get", "C1", home.file("c1.trc"), "--count", "2"});
+    EXPECT_EQ(traces.exitCode, 0) << traces.err;
+    for (const char* file : {"s-01.png", "s-02.png", "s-03.png", "c1-0001.trc", "c1-0002.trc"}) {
+        EXPECT_TRUE(isFile(home.file(file))) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.file("s-04.png")));
+}
+
+// A thousand pictures in one process hold no more memory than ten.
+TEST_F(CliProcessTest, MemoryStaysFlatOverAThousandScreenshots) {
+    auto peak = [this](const char* count) {
+        test::ProcessResult result =
+            test::runProgram(CORVIX_CLI_PROGRAM,
+                             {"--device", sim.resource(), "screenshot", "--count", count,
+                              "--output", home.file("soak.png")},
+                             environment(), {}, 180000);
+        std::cout << count << " captures: " << result.seconds << " s, peak " << result.peakKilobytes
+                  << " KiB\n";
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.peakKilobytes;
+    };
+    long few = peak("10");
+    long many = peak("1000");
+    EXPECT_LE(many, few + 4096) << "peak of 10 captures " << few << " KiB, of 1000 " << many;
+}
+
+using Block = test::HostilePeer::Block;
+using Rule = test::HostilePeer::Rule;
+using After = test::HostilePeer::After;
+
+// The most a run may hold: far above corvix-cli's own needs, far below what a declared length
+// or picture size in the table would make it allocate.
+constexpr long kPeakLimitKilobytes = 256 * 1024;
+constexpr int kImageStart = 15;  // "ALL," and the 11-byte "#9" header before a trace image
+
+Rule replyTo(const char* trigger, std::vector<Block> blocks, After after = After::Answer) {
+    return {trigger, [blocks](const std::string&) { return blocks; }, after};
+}
+
+// The instrument's own trace reply with one big-endian descriptor field changed.
+Rule patchedTrace(size_t offset, std::vector<uint8_t> value) {
+    return {":WF?", [offset, value](const std::string& natural) {
+                std::string reply = natural;
+                for (size_t i = 0; i < value.size(); ++i) {
+                    reply.at(kImageStart + offset + i) = static_cast<char>(value[i]);
+                }
+                return std::vector<Block>{{reply}};
+            }};
+}
+
+// A screen print: the file and information headers of a bitmap and a few bytes after them.
+std::string bitmap(int32_t width, int32_t height, uint16_t bits, uint32_t compression) {
+    std::string bytes(54 + 64, '\0');
+    auto put = [&bytes](size_t at, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes[at + i] = static_cast<char>(value >> (8 * i));
+        }
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, bits, 2);
+    put(30, compression, 4);
+    return bytes + "\n";
+}
+
+// One crafted misbehaviour and the corvix-cli run that meets it. FILE in the arguments stands
+// for the output file.
+struct HostileCase {
+    const char* name;
+    std::vector<Rule> rules;
+    std::vector<std::string> arguments;
+    double timeout = 2;         // what bounds the run: --timeout, or the operation's own fixed one
+    const char* message = ".";  // a regular expression standard error contains
+    const char* preset = "classic";
+    bool staleBlocks = false;
+    int exitCode = 1;  // 0 where the sound outcome is that the operation works
+};
+
+std::vector<HostileCase> hostileCases() {
+    const std::string longBlock = "ALL,#9000000010" + std::string(5000, 'x') + "\n";
+    return {
+        {"huge #9 length",
+         {replyTo(":WF?", {{"ALL,#9999999998"}})},
+         {"trace", "get", "C1", "FILE"}},
+        {"huge #9 length, text form",
+         {replyTo(":WF?", {{"ALL,#9999999998"}})},
+         {"trace", "get", "C1", "FILE", "--ascii"}},
+        {"negative #9 length",
+         {replyTo(":WF?", {{"ALL,#9-00000002"}})},
+         {"trace", "get", "C1", "FILE"}},
+        {"block longer than declared",
+         {replyTo(":WF?", {{longBlock}})},
+         {"trace", "get", "C1", "FILE"},
+         2,
+         "Could not get trace C1"},
+        {"block shorter than declared",
+         {replyTo(":WF?", {{"ALL,#9000005000" + std::string(10, 'x') + "\n"}})},
+         {"trace", "get", "C1", "FILE", "--ascii"}},
+        {"block declaring 4 GiB",
+         {replyTo("*IDN?", {{"*IDN V", 0xFFFFFFFFL}})},
+         {"query", "*IDN?"},
+         2,
+         "read failed"},
+        {"NUL in a reply",
+         {replyTo("*IDN?", {{std::string("*IDN V\0IREON\n", 13)}})},
+         {"query", "*IDN?"},
+         2,
+         "NUL"},
+        {"endless reply",
+         {replyTo("*IDN?", {}, After::Endless)},
+         {"query", "*IDN?"},
+         2,
+         "longer than"},
+        {"trickling reply", {replyTo("*IDN?", {}, After::Trickle)}, {"query", "*IDN?"}},
+        {"trickling identification", {replyTo("*IDN?", {}, After::Trickle)}, {"identify"}, 4},
+        {"trickling trace",
+         {replyTo(":WF?", {{"ALL,#9000100000", -1, false}}, After::Trickle)},
+         {"trace", "get", "C1", "FILE"}},
+        {"unknown element type",
+         {patchedTrace(32, {0, 7})},
+         {"trace", "get", "C1", "FILE", "--ascii"},
+         2,
+         "element type"},
+        {"absurd point count",
+         {patchedTrace(96, {0x7F, 0xFF, 0xFF, 0xFF})},
+         {"trace", "get", "C1", "FILE", "--ascii", "--time"}},
+        {"descriptor longer than the image",
+         {patchedTrace(36, {0x7F, 0xFF, 0xFF, 0xF0})},
+         {"trace", "get", "C1", "FILE", "--ascii"}},
+        {"absurd segment count",
+         {patchedTrace(124, {0x7F, 0xFF, 0xFF, 0xFF})},
+         {"trace", "get", "C1", "FILE", "--ascii", "--time"}},
+        {"compressed screen of 10^12 pixels",
+         {replyTo("SCDP", {{bitmap(1000000, 1000000, 8, 1)}})},
+         {"screenshot", "FILE"}},
+        {"screen of 2^32 colours",
+         {replyTo("SCDP", {{bitmap(640, 480, 32, 0)}})},
+         {"screenshot", "FILE"}},
+        {"screen taller than the data",
+         {replyTo("SCDP", {{bitmap(30000, -30000, 24, 0)}})},
+         {"screenshot", "FILE"}},
+        {"preamble beyond float range",
+         {replyTo("WFMPRE", {{"3.4E+38;3.4E+38;3.4E+38;2147483647\n"}})},
+         {"trace", "get", "CH1", "FILE", "--ascii", "--time"},
+         2,
+         "preamble",
+         "other"},
+        {"preamble not a number",
+         {replyTo("WFMPRE", {{"NAN;INF;1E-9;0\n"}})},
+         {"trace", "get", "CH1", "FILE", "--ascii"},
+         2,
+         "preamble",
+         "other"},
+        {"stale blocks across the wrap",
+         {},
+         {"trace", "get", "C1", "FILE-%03d", "--count", "45"},
+         30,
+         "^$",
+         "classic",
+         true,
+         0},
+        {"hang-up on the trace data",
+         {replyTo(":WF ALL", {}, After::HangUp)},
+         {"trace", "send", "TRACE", "M1"},
+         10,
+         "stopped at the step"},
+    };
+}
+
+TEST_F(CliProcessTest, AHostileInstrumentNeverCrashesExhaustsStallsOrMisleadsTheProgram) {
+    std::string trace = home.file("c1.trc");
+    ASSERT_EQ(cli({"trace", "get", "C1", trace}).exitCode, 0);
+    const std::vector<HostileCase> rows = hostileCases();
+    for (const HostileCase& row : rows) {
+        test::HostilePeer peer(row.rules, row.preset, row.staleBlocks);
+        std::string file = home.file(std::string("out-") + std::to_string(&row - rows.data()));
+        std::vector<std::string> arguments = {"--device", peer.resource(), "--timeout",
+                                              std::to_string(row.timeout)};
+        for (const std::string& argument : row.arguments) {
+            std::string word = std::regex_replace(argument, std::regex("^FILE"), file);
+            arguments.push_back(word == "TRACE" ? trace : word);
+        }
+        test::ProcessResult result =
+            test::runProgram(CORVIX_CLI_PROGRAM, arguments, environment(), {},
+                             static_cast<int>(row.timeout * 1000) + 20000);
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(result.signalled) << "crashed";
+        EXPECT_FALSE(result.timedOut) << "still running after " << result.seconds << " s";
+        EXPECT_LE(result.seconds, row.timeout + 1);
+        EXPECT_LE(result.peakKilobytes, kPeakLimitKilobytes);
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        EXPECT_TRUE(std::regex_search(result.err, std::regex(row.message))) << result.err;
+        if (row.exitCode != 0) {
+            EXPECT_FALSE(std::filesystem::exists(file)) << "a file was left under its name";
+            EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+        } else {
+            EXPECT_TRUE(isFile(file + "-045"));
+        }
     }
 }
 

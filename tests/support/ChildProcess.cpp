@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +132,7 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::map<std::string, std::string>& environment,
                          const std::string& input, int timeoutMs) {
     ProcessResult result;
+    const auto started = std::chrono::steady_clock::now();
     Pipe in, out, err;
     signal(SIGPIPE, SIG_IGN);
     pid_t pid = spawn(program, arguments, mergedEnvironment(environment), &in, out, &err);
@@ -151,7 +153,12 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
         ::kill(pid, SIGKILL);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.peakKilobytes = usage.ru_maxrss;
+    result.signalled = !result.timedOut && WIFSIGNALED(status);
     result.exitCode = !result.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -15,6 +15,9 @@ struct ProcessResult {
     std::string out;
     std::string err;
     bool timedOut = false;
+    bool signalled = false;  // ended by a signal of its own (a crash), not by the time limit
+    long peakKilobytes = 0;  // the largest resident set the program reached
+    double seconds = 0;      // from start to exit
 };
 
 // Runs a program as a user runs it from a shell: its own process, its own environment

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "TestImages.h"
@@ -189,16 +190,18 @@ TEST(AsciiExportTest, OpeningAWaveformClearsTheProgressCallback) {
     EXPECT_EQ(calls, 0);
 }
 
-TEST(AsciiExportTest, AnElementTypeOtherThanByteOrWordStopsTheExport) {
+TEST(AsciiExportTest, AnElementTypeOtherThanByteOrWordFailsWithoutAFile) {
     TestContext context;
     std::vector<uint8_t> bytes = test::imageOf(test::goldenRecord(), true, ByteOrder::Low);
     test::patchField<uint16_t>(bytes, "COMM_TYPE", 7);
     Waveform waveform = openWaveform(bytes, test::templateFile(), false, false);
     ASSERT_TRUE(waveform.valid());
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(writeAsciiData(waveform, context.data.file("out.txt"), true, ',', false));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid WAVE ARRAY element type\n");
-    EXPECT_EQ(context.data.read("out.txt"), "");
+    EXPECT_FALSE(writeAsciiData(waveform, context.data.file("out.txt"), true, ',', false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(context.ui.messages.size(), 1u);
+    EXPECT_EQ(context.ui.messages[0].text, "Invalid WAVE ARRAY element type");
+    EXPECT_FALSE(std::filesystem::exists(context.data.file("out.txt")));
 }
 
 TEST(AsciiExportTest, ASequenceWithoutTriggerTimesInTheTemplateWritesNothing) {
