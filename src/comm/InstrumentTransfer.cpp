@@ -609,6 +609,25 @@ bool readFlag(DeviceLink& link, const char* query) {
     return link.ReadReply(kFlagCapacity).find("-1") != std::string::npos;
 }
 
+// How many bytes a screen print may run to once its bitmap header has arrived: the size the
+// header declares, with one read block of slack for instruments that pad their prints. A
+// print that runs on past it is not a picture, and is not kept growing until the overall
+// limit.
+size_t screenAllowance(const std::vector<uint8_t>& image, size_t received) {
+    constexpr size_t kSizeField = 2;
+    if (received < kSizeField + 4 || image[0] != 'B' || image[1] != 'M') {
+        return kLargestScreenImage;
+    }
+    const size_t declared = static_cast<size_t>(image[kSizeField]) |
+                            static_cast<size_t>(image[kSizeField + 1]) << 8 |
+                            static_cast<size_t>(image[kSizeField + 2]) << 16 |
+                            static_cast<size_t>(image[kSizeField + 3]) << 24;
+    if (declared == 0) {
+        return kLargestScreenImage;  // a header that leaves its size open
+    }
+    return std::min(kLargestScreenImage, declared + kScreenReadBlock);
+}
+
 }  // namespace
 
 struct InstrumentTransfer::HardCopyOptions {
@@ -740,6 +759,10 @@ bool InstrumentTransfer::readScreen(std::vector<uint8_t>& image,
             break;
         }
         total += static_cast<size_t>(count);
+        if (total > screenAllowance(image, total)) {
+            intact = false;
+            break;
+        }
         if (count != kScreenReadBlock || (word & status::kEnd) != 0) {
             break;
         }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <regex>
 
 #include "support/ChildProcess.h"
@@ -187,6 +186,24 @@ std::string bitmap(int32_t width, int32_t height, uint16_t bits, uint32_t compre
     return bytes + "\n";
 }
 
+// The bitmap header's file-size field set, and the message terminator taken off so that
+// more of the print can follow.
+std::string declaringSize(std::string print, uint32_t size) {
+    for (int i = 0; i < 4; ++i) {
+        print[2 + i] = static_cast<char>(size >> (8 * i));
+    }
+    print.pop_back();
+    return print;
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 // One crafted misbehaviour and the corvix-cli run that meets it. FILE in the arguments stands
 // for the output file.
 struct HostileCase {
@@ -197,7 +214,10 @@ struct HostileCase {
     const char* message = ".";  // a regular expression standard error contains
     const char* preset = "classic";
     bool staleBlocks = false;
-    int exitCode = 1;  // 0 where the sound outcome is that the operation works
+    int exitCode = 1;        // 0 where the sound outcome is that the operation works
+    std::string input = {};  // standard input
+    int replies = 0;         // with input: the identification replies standard output must show
+    long peakKilobytes = kPeakLimitKilobytes;
 };
 
 std::vector<HostileCase> hostileCases() {
@@ -236,7 +256,8 @@ std::vector<HostileCase> hostileCases() {
          2,
          "longer than"},
         {"trickling reply", {replyTo("*IDN?", {}, After::Trickle)}, {"query", "*IDN?"}},
-        {"trickling identification", {replyTo("*IDN?", {}, After::Trickle)}, {"identify"}, 4},
+        // Identification asks in lower case.
+        {"trickling identification", {replyTo("*idn?", {}, After::Trickle)}, {"identify"}, 4},
         {"trickling trace",
          {replyTo(":WF?", {{"ALL,#9000100000", -1, false}}, After::Trickle)},
          {"trace", "get", "C1", "FILE"}},
@@ -260,6 +281,20 @@ std::vector<HostileCase> hostileCases() {
         {"screen of 2^32 colours",
          {replyTo("SCDP", {{bitmap(640, 480, 32, 0)}})},
          {"screenshot", "FILE"}},
+        // A print whose header declares a 640 x 480 screen and whose bytes never end: what it
+        // may cost is bounded by the size its header declares.
+        {"screen that runs on past its header",
+         {replyTo("SCDP", {{declaringSize(bitmap(640, 480, 8, 0), 308278), -1, false}},
+                  After::Endless)},
+         {"screenshot", "FILE"},
+         2,
+         ".",
+         "classic",
+         false,
+         1,
+         {},
+         0,
+         40 * 1024},
         {"screen taller than the data",
          {replyTo("SCDP", {{bitmap(30000, -30000, 24, 0)}})},
          {"screenshot", "FILE"}},
@@ -283,6 +318,18 @@ std::vector<HostileCase> hostileCases() {
          "classic",
          true,
          0},
+        // Every reply has a stale block in front of it, numbered one before its question; a
+        // macro of 300 questions takes the numbers across the wrap from 255 to 1 and round.
+        {"stale blocks before 300 questions",
+         {},
+         {"macro", "1"},
+         20,
+         "^$",
+         "classic",
+         true,
+         0,
+         {},
+         300},
         {"hang-up on the trace data",
          {replyTo(":WF ALL", {}, After::HangUp)},
          {"trace", "send", "TRACE", "M1"},
@@ -294,6 +341,7 @@ std::vector<HostileCase> hostileCases() {
 TEST_F(CliProcessTest, AHostileInstrumentNeverCrashesExhaustsStallsOrMisleadsTheProgram) {
     std::string trace = home.file("c1.trc");
     ASSERT_EQ(cli({"trace", "get", "C1", trace}).exitCode, 0);
+    home.write("config/Corvix/Corvix.ini", "[Macros]\nMacro1=*IDN?\nMacro1Repeat=300\n");
     const std::vector<HostileCase> rows = hostileCases();
     for (const HostileCase& row : rows) {
         test::HostilePeer peer(row.rules, row.preset, row.staleBlocks);
@@ -305,18 +353,21 @@ TEST_F(CliProcessTest, AHostileInstrumentNeverCrashesExhaustsStallsOrMisleadsThe
             arguments.push_back(word == "TRACE" ? trace : word);
         }
         test::ProcessResult result =
-            test::runProgram(CORVIX_CLI_PROGRAM, arguments, environment(), {},
+            test::runProgram(CORVIX_CLI_PROGRAM, arguments, environment(), row.input,
                              static_cast<int>(row.timeout * 1000) + 20000);
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(result.signalled) << "crashed";
         EXPECT_FALSE(result.timedOut) << "still running after " << result.seconds << " s";
         EXPECT_LE(result.seconds, row.timeout + 1);
-        EXPECT_LE(result.peakKilobytes, kPeakLimitKilobytes);
+        EXPECT_LE(result.peakKilobytes, row.peakKilobytes);
         EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
         EXPECT_TRUE(std::regex_search(result.err, std::regex(row.message))) << result.err;
         if (row.exitCode != 0) {
             EXPECT_FALSE(std::filesystem::exists(file)) << "a file was left under its name";
             EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+        } else if (row.replies > 0) {
+            EXPECT_EQ(occurrences(result.out, "*IDN VIREON,"), row.replies);
+            EXPECT_EQ(result.out.find("STALE"), std::string::npos) << "a stale reply was shown";
         } else {
             EXPECT_TRUE(isFile(file + "-045"));
         }
