@@ -12,6 +12,9 @@ enum ModelFamily : int {
     kFamilyPc = 2,     // the PC itself, the device list's entry "0"
 };
 
+// A newer instrument's traces are read from M1 to M4 whatever memory count it reports.
+constexpr int kReadableMemories = 4;
+
 // What identification learned about the instrument behind a link; saved with the device
 // list under the names in the comments.
 struct IdentificationRecord {

@@ -53,7 +53,6 @@ constexpr const char* kOtherMakerTraces[] = {"CH1",   "CH2",   "CH3",  "CH4",  "
                                              "MATH3", "MATH4", "REF1", "REF2", "REF3",  "REF4"};
 constexpr const char* kOtherMakerModelPrefix = "TDS";
 constexpr const char* kFixedNewerTraces[] = {"MC", "MD", "TA", "TB", "TC", "TD"};
-constexpr int kFixedMemories = 4;
 
 void show(StringId id) {
     ui().showMessage(text(id), MessageIcon::Warning);
@@ -345,7 +344,7 @@ bool InstrumentTransfer::IsValidTraceName(const std::string& trace) const {
         return isListed(name, kClassicTraces);
     }
     return isNumberedName(name, "C", ident.channelCount) ||
-           isNumberedName(name, "M", kFixedMemories) ||
+           isNumberedName(name, "M", kReadableMemories) ||
            isNumberedName(name, "F", ident.functionCount) || isListed(name, kFixedNewerTraces);
 }
 

@@ -44,7 +44,8 @@ std::vector<std::string> traceNames(const IdentificationRecord& ident) {
     }
     std::vector<std::string> names;
     addNumbered(names, "C", ident.channelCount);
-    addNumbered(names, "M", ident.memoryCount);
+    // Only the memories a trace can be read from are offered.
+    addNumbered(names, "M", std::min(ident.memoryCount, kReadableMemories));
     addNumbered(names, "F", ident.functionCount);
     return names;
 }

@@ -28,6 +28,10 @@ TEST(TraceNamesTest, TheNamesFollowModelAndFamily) {
     newer.functionCount = 8;
     EXPECT_THAT(traceNames(newer), ElementsAre("C1", "C2", "C3", "C4", "M1", "M2", "M3", "M4", "F1",
                                                "F2", "F3", "F4", "F5", "F6", "F7", "F8"));
+    // More memories than can be read: the list offers the readable ones.
+    newer.memoryCount = 8;
+    newer.functionCount = 0;
+    EXPECT_THAT(traceNames(newer), ElementsAre("C1", "C2", "C3", "C4", "M1", "M2", "M3", "M4"));
     EXPECT_THAT(traceNames(instrument("TDS3054", kFamilyUnknown)),
                 ElementsAre("CH1", "CH2", "CH3", "CH4", "MATH1", "MATH2", "MATH3", "MATH4", "REF1",
                             "REF2", "REF3", "REF4"));
