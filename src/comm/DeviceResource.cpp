@@ -64,6 +64,13 @@ std::optional<DeviceResource> network(const std::string& host, std::string& erro
         error = "a network resource needs a host name or address";
         return std::nullopt;
     }
+    // One colon separates a port; more than one is an address of the newer protocol.
+    size_t colon = host.find(':');
+    if (colon != std::string::npos && colon == host.rfind(':') &&
+        (colon == 0 || numberIn(host.substr(colon + 1), 1, 65535) < 0)) {
+        error = "'" + host + "' is not HOST[:PORT] with a port from 1 to 65535";
+        return std::nullopt;
+    }
     return DeviceResource{false, kBusNetwork, host, {}};
 }
 

@@ -50,7 +50,8 @@ TEST(DeviceResourceTest, EveryFormNamesItsBusAndAddress) {
 
 TEST(DeviceResourceTest, MalformedResourcesSayWhy) {
     for (const char* bad : {"", "net:", "serial:", "gpib:4:5", "gpib:0:0", "gpib:0:32", "gpib:0",
-                            "gpib:a:5", "usb:1", "GPIB0::x::INSTR", "FOO::1::INSTR"}) {
+                            "gpib:a:5", "usb:1", "GPIB0::x::INSTR", "FOO::1::INSTR", "net:host:abc",
+                            "net:127.0.0.1:99999", "net:host:0", "net:host:", "net::1861"}) {
         std::string error;
         EXPECT_FALSE(DeviceResource::parse(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -13,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "comm/DeviceRegistry.h"
+#include "comm/ui/NetworkDeviceDialog.h"
 #include "comm/ui/ScopeSelectorDialog.h"
 #include "shell/MainCommands.h"
 #include "shell/Strings.h"
@@ -82,6 +85,22 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
         ProgressDialog hidden(&owner, "Reading", "C1", false);
         QVERIFY(!hidden.findChild<QPushButton*>()->isVisible());
+    }
+
+    void theNetworkDialogTakesOnlyAHostWithAnOptionalPort() {
+        NetworkDeviceDialog dialog(nullptr, "");
+        auto* host = dialog.findChild<QLineEdit*>("Host");
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        for (const auto& [text, accepted] :
+             std::initializer_list<std::pair<QString, bool>>{{"", false},
+                                                             {"scope.lab", true},
+                                                             {"127.0.0.1:18610", true},
+                                                             {"host:abc", false},
+                                                             {"127.0.0.1:99999", false},
+                                                             {"::1", true}}) {
+            host->setText(text);
+            QVERIFY2(ok->isEnabled() == accepted, qPrintable(text));
+        }
     }
 
     void fileFiltersTakeQtsForm() {

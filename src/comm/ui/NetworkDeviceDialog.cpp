@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "comm/DeviceResource.h"
+
 namespace corvix {
 
 NetworkDeviceDialog::NetworkDeviceDialog(QWidget* parent, const QString& host)
@@ -21,7 +23,12 @@ NetworkDeviceDialog::NetworkDeviceDialog(QWidget* parent, const QString& host)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    auto updateOk = [this, ok] { ok->setEnabled(!this->host().isEmpty()); };
+    // OK only for a text the link can use: a host and at most a port from 1 to 65535.
+    auto updateOk = [this, ok] {
+        std::string error;
+        ok->setEnabled(
+            DeviceResource::parse("net:" + this->host().toStdString(), error).has_value());
+    };
     connect(m_host, &QLineEdit::textChanged, this, updateOk);
     updateOk();
     auto* layout = new QFormLayout(this);
