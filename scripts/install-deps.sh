@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages Corvix needs to build, test and run; installs nothing when
-# they are all there already.
+# they are all there already. With --fuzz also clang, which only fuzz/run-all needs.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,9 @@ packages=(
     libcurl4-openssl-dev libsqlite3-dev zlib1g-dev
     xvfb xauth locales
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

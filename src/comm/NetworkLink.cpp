@@ -194,6 +194,12 @@ bool NetworkLink::connectSocket() {
     return true;
 }
 
+void NetworkLink::adoptSocket(int fd) {
+    closeSocket();
+    m_socket = fd;
+    applySocketTimeouts();
+}
+
 bool NetworkLink::ensureConnected() {
     return m_socket >= 0 || connectSocket();
 }

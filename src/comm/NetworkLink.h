@@ -61,6 +61,9 @@ public:
     void clearDiagnostic() { m_diagnosticPending = false; }
 
     bool isConnected() const { return m_socket >= 0; }
+    // Takes over a descriptor already connected to an instrument (one end of a socket pair in
+    // the fuzzing of the block framing) instead of connecting to the host; the link closes it.
+    void adoptSocket(int fd);
     int nextSequence() const { return m_nextSequence; }
     // How many send calls the link has made; small blocks go out with their header in one.
     long sendCalls() const { return m_sendCalls; }

@@ -3,17 +3,14 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
 namespace corvix {
 
 TextFileWriter::TextFileWriter(const std::string& path)
-    : m_file(path, O_WRONLY | O_CREAT | O_TRUNC) {
-    if (m_file.isOpen()) {
-        m_buffer.resize(kBufferSize);
-    }
-}
+    : m_file(path, O_WRONLY | O_CREAT | O_TRUNC) {}
 
 void TextFileWriter::writeText(std::string_view text) {
     for (char c : text) {
@@ -30,11 +27,12 @@ void TextFileWriter::writeText(std::string_view text) {
 }
 
 char* TextFileWriter::room(size_t length) {
-    if (m_buffer.size() - m_used < length) {
+    if (m_used + length > std::max(kBufferSize, m_buffer.size())) {
         flush();
-        if (m_buffer.size() < length) {
-            m_buffer.resize(length);
-        }
+    }
+    // The buffer grows with what is written, so a short file never costs the whole buffer.
+    if (m_buffer.size() < m_used + length) {
+        m_buffer.resize(m_used + length);
     }
     m_room = length;
     return m_buffer.data() + m_used;

@@ -75,28 +75,40 @@ Waveform openWaveform(std::vector<uint8_t>& bytes, const std::string& templatePa
                       bool descriptorOnly, bool quiet) {
     setExportProgress(nullptr);
     Waveform waveform;
-    if (!waveform.loadTemplate(templatePath, quiet)) {
-        return waveform;
+    if (waveform.loadTemplate(templatePath, quiet)) {
+        waveform.open(bytes, descriptorOnly, quiet);
     }
+    return waveform;
+}
+
+Waveform openWaveform(std::vector<uint8_t>& bytes, const WaveformTemplate& waveformTemplate,
+                      bool descriptorOnly, bool quiet) {
+    setExportProgress(nullptr);
+    Waveform waveform;
+    waveform.m_template = waveformTemplate;
+    waveform.open(bytes, descriptorOnly, quiet);
+    return waveform;
+}
+
+void Waveform::open(std::vector<uint8_t>& bytes, bool descriptorOnly, bool quiet) {
     bool highFirst = false;
-    if (waveform.locateImage(bytes)) {
-        highFirst = waveform.isHighByteFirst();
+    if (locateImage(bytes)) {
+        highFirst = isHighByteFirst();
         if (highFirst) {
-            waveform.descriptorToHostOrder();
+            descriptorToHostOrder();
         }
-        waveform.m_valid = waveform.buildLocations(descriptorOnly);
+        m_valid = buildLocations(descriptorOnly);
     }
-    if (!waveform.m_valid) {
-        waveform.m_locations = BlockLocationTable();
+    if (!m_valid) {
+        m_locations = BlockLocationTable();
         if (!quiet) {
             ui().showMessage(text(StringId::InvalidWaveformHeader), MessageIcon::Warning);
         }
-        return waveform;
+        return;
     }
     if (highFirst && !descriptorOnly) {
-        waveform.arraysToHostOrder();
+        arraysToHostOrder();
     }
-    return waveform;
 }
 
 bool Waveform::loadTemplate(const std::string& path, bool quiet) {

@@ -46,8 +46,12 @@ public:
 private:
     friend Waveform openWaveform(std::vector<uint8_t>& bytes, const std::string& templatePath,
                                  bool descriptorOnly, bool quiet);
+    friend Waveform openWaveform(std::vector<uint8_t>& bytes,
+                                 const WaveformTemplate& waveformTemplate, bool descriptorOnly,
+                                 bool quiet);
 
     bool loadTemplate(const std::string& path, bool quiet);
+    void open(std::vector<uint8_t>& bytes, bool descriptorOnly, bool quiet);
     bool locateImage(std::vector<uint8_t>& bytes);
     bool isHighByteFirst() const;
     void descriptorToHostOrder();
@@ -73,6 +77,9 @@ private:
 // divide into its segments, or an array with no items make the image invalid. Failures show a
 // message unless quiet; opening clears the export progress callback.
 Waveform openWaveform(std::vector<uint8_t>& bytes, const std::string& templatePath,
+                      bool descriptorOnly, bool quiet);
+// The same with a template already parsed, for a caller that opens many images.
+Waveform openWaveform(std::vector<uint8_t>& bytes, const WaveformTemplate& waveformTemplate,
                       bool descriptorOnly, bool quiet);
 
 }  // namespace corvix
