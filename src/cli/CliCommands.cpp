@@ -96,6 +96,10 @@ int CliCommands::run() {
         if (name != command.name) {
             continue;
         }
+        if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+            m_out << "usage: corvix-cli [OPTIONS] " << command.usage << "\n";
+            return kOk;
+        }
         int count = static_cast<int>(arguments.size());
         if (count < command.minArguments || count > command.maxArguments) {
             return usage(std::string("usage: corvix-cli ") + command.usage);
@@ -340,7 +344,14 @@ int CliCommands::devicesCommand(const std::vector<std::string>& arguments) {
         if (m_devices.size() > 0) {
             m_profile.setInt("General", "FoundDevicesBefore", 1);
         }
-        return listDevices();
+        listDevices();
+        // The search probes GPIB and RS232; network entries only stay from before.
+        for (int i = 0; i < m_devices.size(); ++i) {
+            if (m_devices.at(i)->busKind != kBusNetwork) {
+                return kOk;
+            }
+        }
+        return failed(text(StringId::NoDevicesFound));
     }
     if (action == "add") {
         std::string error;
@@ -402,6 +413,9 @@ int CliCommands::screenshot(const std::vector<std::string>& arguments) {
         } else {
             return usage("screenshot: unexpected '" + argument + "'");
         }
+    }
+    if (!ScreenshotFile::writesFormatOf(options.path)) {
+        return usage("screenshot: '" + options.path + "': pictures are written as .bmp or .png");
     }
     if (options.path == "-" && options.count > 1) {
         return usage("screenshot: a series of pictures cannot go to standard output");

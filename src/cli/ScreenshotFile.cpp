@@ -59,6 +59,12 @@ std::string ScreenshotFile::defaultName(const std::string& host, std::time_t whe
     return "screenshot_" + hostOf(host) + "_" + stamp + ".png";
 }
 
+bool ScreenshotFile::writesFormatOf(const std::string& path) {
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix();
+    return path == kStandardOutput || suffix.isEmpty() || isBitmapName(path) ||
+           suffix.compare("png", Qt::CaseInsensitive) == 0;
+}
+
 bool ScreenshotFile::write(const std::vector<uint8_t>& bitmap, const std::string& path,
                            std::ostream& out, std::string& error) {
     if (path != kStandardOutput && isBitmapName(path)) {

@@ -91,11 +91,15 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
         {{"convert", folder + "/c1.trc", folder + "/c1.txt"}, "", 0, ""},
         {{"convert", "--batch", folder, folder + "/ascii"}, "", 0, ""},
         {{"screenshot", folder + "/screen.png"}, "", 0, "screen.png"},
+        {{"screenshot", folder + "/screen.jpg"}, "", 2, "^$"},
+        {{"trace", "--help"}, "", 0, "^usage: corvix-cli .*trace list"},
         {{"devices", "add", sim.resource()}, "", 0, "^\\*0 +KA"},
         {{"devices", "use", "0"}, "", 0, "^\\*0"},
         {{"devices", "test", "0"}, "", 0, "."},
         {{"devices", "list"}, "", 0, "^\\*0 +KA"},
-        {{"devices", "find"}, "", 0, "^\\*0 +KA"},
+        // No GPIB driver and no instrument on a serial port: the search says it found nothing;
+        // the network entry stays.
+        {{"devices", "find"}, "", 1, "^\\*0 +KA"},
         {{"devices", "remove", "0"}, "", 0, "^$"},
         {{"--timeout", "1", "read"}, "", 1, "^$"},
     };
@@ -108,6 +112,7 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
             << typed << " printed:\n"
             << result.out;
     }
+    EXPECT_FALSE(std::filesystem::exists(home.file("screen.jpg")));
     for (const char* file : {"c1.trc", "c2.txt", "c1.txt", "ascii/c1.trc.txt", "screen.png"}) {
         EXPECT_TRUE(isFile(home.file(file))) << file;
     }
