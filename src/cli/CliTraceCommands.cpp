@@ -166,13 +166,16 @@ int CliTraceCommands::list() {
 bool CliTraceCommands::readTrace(DeviceLink& link, const std::string& name,
                                  const std::string& block, const Arguments& arguments,
                                  std::vector<uint8_t>& bytes) {
-    bool read = InstrumentTransfer(link).ReadWaveform(
-        name, bytes, block, arguments.word, arguments.number("--sparsing"),
-        arguments.number("--points"), arguments.number("--first"), arguments.number("--segment"),
-        false);
+    InstrumentTransfer transfer(link);
+    bool read =
+        transfer.ReadWaveform(name, bytes, block, arguments.word, arguments.number("--sparsing"),
+                              arguments.number("--points"), arguments.number("--first"),
+                              arguments.number("--segment"), false);
     if (!read) {
-        failed(formatText(text(StringId::TraceReadFailedNamed), name.c_str(),
-                          link.GetAddressString().c_str()));
+        failed(transfer.traceWasEmpty()
+                   ? InstrumentTransfer::emptyTraceText(name)
+                   : formatText(text(StringId::TraceReadFailedNamed), name.c_str(),
+                                link.GetAddressString().c_str()));
     }
     return read;
 }

@@ -348,10 +348,15 @@ bool InstrumentTransfer::IsValidTraceName(const std::string& trace) const {
            isNumberedName(name, "F", ident.functionCount) || isListed(name, kFixedNewerTraces);
 }
 
+std::string InstrumentTransfer::emptyTraceText(const std::string& trace) {
+    return formatText(text(StringId::TraceEmpty), trace.c_str());
+}
+
 bool InstrumentTransfer::ReadWaveform(const std::string& trace, std::vector<uint8_t>& waveform,
                                       const std::string& block, bool wordData, int sparsing,
                                       int points, int firstPoint, int segment, bool showErrors) {
     waveform.clear();
+    m_traceWasEmpty = false;
     LinkSettingsGuard settings(m_link);
     settings.saveTimeout();
     if (!IsValidTraceName(trace)) {
@@ -387,7 +392,11 @@ bool InstrumentTransfer::ReadWaveform(const std::string& trace, std::vector<uint
     // Hex text carries each byte as two characters.
     const long largest = binary ? transferlimit::kTraceBytes : 2 * transferlimit::kTraceBytes;
     if (total == 0 || count > largest) {
-        if (showErrors) {
+        // An empty block is how the instrument answers for a memory that holds nothing.
+        m_traceWasEmpty = total == 0;
+        if (showErrors && m_traceWasEmpty) {
+            ui().showMessage(emptyTraceText(trace), MessageIcon::Warning);
+        } else if (showErrors) {
             show(StringId::TraceSizeSilly);
         }
         return false;

@@ -75,6 +75,10 @@ public:
 
     // Empty until WriteWaveform runs.
     const std::string& resultText() const { return m_resultText; }
+    // The last ReadWaveform found the trace empty (a memory that holds nothing), and what the
+    // person is told then.
+    bool traceWasEmpty() const { return m_traceWasEmpty; }
+    static std::string emptyTraceText(const std::string& trace);
 
 private:
     struct Step;
@@ -99,6 +103,7 @@ private:
 
     DeviceLink& m_link;
     std::string m_resultText;
+    bool m_traceWasEmpty = false;
 };
 
 }  // namespace corvix

@@ -56,6 +56,7 @@ constexpr Entry kStrings[] = {
      "The instrument's waveform preamble scales its samples beyond the range of a number; no "
      "text file was written"},
     {StringId::ReplyBrokeOff, "The reply broke off after %d bytes"},
+    {StringId::TraceEmpty, "%s is empty: the instrument holds no trace there."},
     {StringId::TraceSizeSilly, "Could not read trace, 'silly' trace size received"},
     {StringId::WaveformHexCorrupted, "Hex-ASCII waveform data was corrupted"},
     {StringId::CannotCreateAsciiFile, "Cannot create ASCII waveform file"},

@@ -108,6 +108,7 @@ enum class StringId : int {
     ReplyTooLong = 32411,
     PreambleOutOfRange = 32412,
     ReplyBrokeOff = 32413,
+    TraceEmpty = 32414,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

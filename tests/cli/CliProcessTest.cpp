@@ -88,6 +88,7 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
         {{"trace", "get", "C1", folder + "/c1.trc"}, "", 0, ""},
         {{"trace", "get", "C2", folder + "/c2.txt", "--ascii", "--time"}, "", 0, ""},
         {{"trace", "send", folder + "/c1.trc", "M1"}, "", 0, ""},
+        {{"trace", "get", "M2", folder + "/m2.trc"}, "", 1, "^$"},
         {{"convert", folder + "/c1.trc", folder + "/c1.txt"}, "", 0, ""},
         {{"convert", "--batch", folder, folder + "/ascii"}, "", 0, ""},
         {{"screenshot", folder + "/screen.png"}, "", 0, "screen.png"},

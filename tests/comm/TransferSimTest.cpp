@@ -185,10 +185,11 @@ TEST_F(NetworkTransferTest, AChannelTraceIsReadWithTheRequestedSetup) {
     expectSettingsKept();
 }
 
-TEST_F(NetworkTransferTest, AnEmptyMemoryIsASillyTraceSize) {
+TEST_F(NetworkTransferTest, AnEmptyMemorySaysItIsEmpty) {
     std::vector<uint8_t> trace = pattern(4);
     EXPECT_FALSE(transfer.ReadWaveform("M2", trace, "ALL", false, 0, 0, 0, 0, true));
-    EXPECT_THAT(context.ui.messageTexts(), ElementsAre(text(StringId::TraceSizeSilly)));
+    EXPECT_THAT(context.ui.messageTexts(),
+                ElementsAre("M2 is empty: the instrument holds no trace there."));
     expectSettingsKept();
 }
 

@@ -89,14 +89,16 @@ bool CTraceListDoc::readTrace(QWidget* owner, const std::string& name, const std
         text(StringId::ProgressCaption),
         text(serial ? StringId::ReadingTraceDataSerial : StringId::ReadingTraceData), 0, true);
     bool read = false;
+    InstrumentTransfer transfer(link);
     {
         LinkProgressScope progress(link, callback);
-        read = InstrumentTransfer(link).ReadWaveform(name, bytes, block, settings.wordData,
-                                                     settings.sparsing, settings.points,
-                                                     settings.firstPoint, settings.segment, false);
+        read = transfer.ReadWaveform(name, bytes, block, settings.wordData, settings.sparsing,
+                                     settings.points, settings.firstPoint, settings.segment, false);
     }
     if (!read) {
-        ui().showMessage(text(StringId::CouldNotGetTrace), MessageIcon::Warning);
+        ui().showMessage(transfer.traceWasEmpty() ? InstrumentTransfer::emptyTraceText(name)
+                                                  : text(StringId::CouldNotGetTrace),
+                         MessageIcon::Warning);
     }
     return read;
 }
