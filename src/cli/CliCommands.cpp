@@ -295,12 +295,16 @@ int CliCommands::macro(const std::vector<std::string>& arguments) {
     return kOk;
 }
 
+CliTraceCommands CliCommands::traceCommands() {
+    return CliTraceCommands(m_out, m_err, [this] { return device() ? &workingList() : nullptr; });
+}
+
 int CliCommands::trace(const std::vector<std::string>& arguments) {
-    return CliTraceCommands(m_out, m_err, [this] { return device(); }).trace(arguments);
+    return traceCommands().trace(arguments);
 }
 
 int CliCommands::convert(const std::vector<std::string>& arguments) {
-    return CliTraceCommands(m_out, m_err, [this] { return device(); }).convert(arguments);
+    return traceCommands().convert(arguments);
 }
 
 int CliCommands::listDevices() {

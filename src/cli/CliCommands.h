@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/CliTraceCommands.h"
 #include "comm/DeviceRegistry.h"
 
 namespace corvix {
@@ -66,6 +67,7 @@ private:
     int devicesCommand(const std::vector<std::string>& arguments);
     int terminal(const std::vector<std::string>& arguments);
     int macro(const std::vector<std::string>& arguments);
+    CliTraceCommands traceCommands();
     int trace(const std::vector<std::string>& arguments);
     int convert(const std::vector<std::string>& arguments);
     int screenshot(const std::vector<std::string>& arguments);

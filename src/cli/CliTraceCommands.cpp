@@ -1,23 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliTraceCommands.h"
 
-#include <unistd.h>
-
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "cli/CapturePattern.h"
 #include "cli/CliCommands.h"
 #include "comm/DeviceLink.h"
-#include "comm/InstrumentTransfer.h"
-#include "shell/ByteArrayFiles.h"
+#include "comm/DeviceRegistry.h"
 #include "shell/Strings.h"
-#include "waveform/AsciiExport.h"
-#include "waveform/BlockRenderer.h"
-#include "waveform/OtherMakerTrace.h"
+#include "waveform/TraceFetch.h"
 #include "waveform/TraceNames.h"
 #include "waveform/TraceSend.h"
 #include "waveform/WaveformConversion.h"
@@ -27,7 +20,6 @@ namespace corvix {
 namespace {
 
 constexpr float kIdentifyTimeout = 1.0f;
-constexpr const char* kTraceExtension = "trc";
 
 // The numbered options of "trace get": the instrument's WFSU values and the number of captures.
 constexpr const char* kNumberOptions[] = {"--sparsing", "--points", "--first", "--segment",
@@ -140,58 +132,28 @@ int CliTraceCommands::trace(const std::vector<std::string>& items) {
     return usage(std::string("usage: corvix-cli ") + kTraceUsage);
 }
 
-DeviceLink* CliTraceCommands::identifiedDevice() {
-    DeviceLink* link = m_device();
-    if (link) {
+DeviceRegistry* CliTraceCommands::identifiedDevices() {
+    DeviceRegistry* devices = m_devices();
+    if (devices) {
         // Identification leaves its own timeout on the link; the person's --timeout is the one
         // the operation runs with.
-        float timeout = link->GetTimeout();
-        link->Identify(true, kIdentifyTimeout);
-        link->SetTimeout(timeout);
+        DeviceLink& link = devices->GetActiveDevice();
+        float timeout = link.GetTimeout();
+        link.Identify(true, kIdentifyTimeout);
+        link.SetTimeout(timeout);
     }
-    return link;
+    return devices;
 }
 
 int CliTraceCommands::list() {
-    DeviceLink* link = identifiedDevice();
-    if (!link) {
+    DeviceRegistry* devices = identifiedDevices();
+    if (!devices) {
         return CliCommands::kFailed;
     }
-    for (const std::string& name : traceNames(link->ident)) {
+    for (const std::string& name : traceNames(devices->GetActiveDevice().ident)) {
         m_out << name << "\n";
     }
     return CliCommands::kOk;
-}
-
-bool CliTraceCommands::readTrace(DeviceLink& link, const std::string& name,
-                                 const std::string& block, const Arguments& arguments,
-                                 std::vector<uint8_t>& bytes) {
-    InstrumentTransfer transfer(link);
-    bool read =
-        transfer.ReadWaveform(name, bytes, block, arguments.word, arguments.number("--sparsing"),
-                              arguments.number("--points"), arguments.number("--first"),
-                              arguments.number("--segment"), false);
-    if (!read) {
-        failed(transfer.traceWasEmpty()
-                   ? InstrumentTransfer::emptyTraceText(name)
-                   : formatText(text(StringId::TraceReadFailedNamed), name.c_str(),
-                                link.GetAddressString().c_str()));
-    }
-    return read;
-}
-
-// The file appears under its name only once all of it is written, so a failure never leaves
-// a partial trace file that looks whole.
-bool CliTraceCommands::saveTraceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string partial = path + ".part";
-    std::string folder;
-    if (!ExportByteArray(folder, partial, &bytes, false, kTraceExtension,
-                         text(StringId::TraceFileFilter), true) ||
-        std::rename(partial.c_str(), path.c_str()) != 0) {
-        ::unlink(partial.c_str());
-        return false;
-    }
-    return true;
 }
 
 int CliTraceCommands::get(const Arguments& arguments) {
@@ -204,63 +166,43 @@ int CliTraceCommands::get(const Arguments& arguments) {
     if (!names) {
         return usage(error);
     }
-    DeviceLink* link = identifiedDevice();
-    if (!link) {
+    DeviceRegistry* devices = identifiedDevices();
+    if (!devices) {
         return CliCommands::kFailed;
     }
+    CaptureSettings settings;
+    settings.wordData = arguments.word;
+    settings.sparsing = arguments.number("--sparsing");
+    settings.points = arguments.number("--points");
+    settings.firstPoint = arguments.number("--first");
+    settings.segment = arguments.number("--segment");
     for (int number = 1; number <= count; ++number) {
-        if (int status = getOne(*link, arguments, names->name(number));
-            status != CliCommands::kOk) {
-            return status;
+        TraceFetch fetch(*devices, arguments.words[1]);
+        const std::string path = names->name(number);
+        bool saved =
+            fetch.read(settings) &&
+            (arguments.ascii ? fetch.saveText(path, arguments.format) : fetch.saveTraceFile(path));
+        if (!saved) {
+            return CliCommands::kFailed;
         }
     }
     return CliCommands::kOk;
 }
 
-int CliTraceCommands::getOne(DeviceLink& link, const Arguments& arguments,
-                             const std::string& path) {
-    const std::string& name = arguments.words[1];
-    std::vector<uint8_t> bytes;
-    if (!readTrace(link, name, "ALL", arguments, bytes)) {
-        return CliCommands::kFailed;
-    }
-    if (!arguments.ascii) {
-        return saveTraceFile(path, bytes) ? CliCommands::kOk
-                                          : failed("could not write the trace file " + path);
-    }
-    const AsciiFormat& format = arguments.format;
-    if (isOtherMakerModel(link.ident.model)) {
-        std::optional<OtherMakerPreamble> preamble = OtherMakerPreamble::query(link, name);
-        if (!preamble) {
-            return failed("no waveform preamble for " + name + " from " + link.GetAddressString());
-        }
-        return writeOtherMakerAscii(bytes, *preamble, path, format.withTime(), format.delimiter())
-                   ? CliCommands::kOk
-                   : failed("the text file " + path + " was not written");
-    }
-    Waveform waveform = openWaveform(bytes, defaultTemplatePath(), false, false);
-    if (!waveform.valid()) {
-        return failed("the instrument's trace " + name + " is not a waveform image");
-    }
-    return writeAsciiData(waveform, path, format.withTime(), format.delimiter(), format.raw)
-               ? CliCommands::kOk
-               : failed("the text file " + path + " was not written");
-}
-
 int CliTraceCommands::props(const std::string& name) {
-    DeviceLink* link = identifiedDevice();
-    std::vector<uint8_t> bytes;
-    if (!link || !readTrace(*link, name, "DESC", Arguments{}, bytes)) {
+    DeviceRegistry* devices = identifiedDevices();
+    if (!devices) {
         return CliCommands::kFailed;
     }
-    Waveform waveform = openWaveform(bytes, defaultTemplatePath(), true, false);
-    if (!waveform.valid()) {
-        return failed("the descriptor of " + name + " could not be read");
+    TraceFetch fetch(*devices, name);
+    std::optional<std::string> descriptor;
+    if (fetch.read({}, TraceFetch::kDescriptorOnly)) {
+        descriptor = fetch.descriptor();
     }
-    std::string descriptor;
-    renderBlock(descriptor, *waveform.waveformTemplate(), waveform.image(), waveform.locations(),
-                "WAVEDESC", 1);
-    m_out << descriptor;
+    if (!descriptor) {
+        return CliCommands::kFailed;
+    }
+    m_out << *descriptor;
     return CliCommands::kOk;
 }
 
@@ -268,16 +210,12 @@ int CliTraceCommands::send(const std::string& file, const std::string& memory) {
     if (!isMemoryTraceName(memory)) {
         return usage(text(StringId::OnlySendToMemories));
     }
-    std::vector<uint8_t> bytes;
-    if (!ImportByteArray(file, &bytes, false, kTraceExtension, text(StringId::TraceFileFilter))) {
-        return failed(text(StringId::CouldNotReadTraceFromDisk));
-    }
-    DeviceLink* link = identifiedDevice();
-    if (!link) {
+    DeviceRegistry* devices = identifiedDevices();
+    if (!devices) {
         return CliCommands::kFailed;
     }
-    return sendTraceToMemory(*link, bytes, memory) ? CliCommands::kOk
-                                                   : failed("the trace was not sent to " + memory);
+    return sendTraceFileToMemory(devices->GetActiveDevice(), file, memory) ? CliCommands::kOk
+                                                                           : CliCommands::kFailed;
 }
 
 int CliTraceCommands::convert(const std::vector<std::string>& items) {

@@ -8,15 +8,16 @@
 
 namespace corvix {
 
-class DeviceLink;
+class DeviceRegistry;
 struct AsciiFormat;
 
 // corvix-cli's "trace" and "convert" commands. Exit statuses as CliCommands'.
 class CliTraceCommands {
 public:
-    // device gives the instrument to work with, or null after reporting why there is none.
-    CliTraceCommands(std::ostream& out, std::ostream& err, std::function<DeviceLink*()> device)
-        : m_out(out), m_err(err), m_device(std::move(device)) {}
+    // devices gives the list whose active instrument to work with, or null after reporting
+    // why there is none.
+    CliTraceCommands(std::ostream& out, std::ostream& err, std::function<DeviceRegistry*()> devices)
+        : m_out(out), m_err(err), m_devices(std::move(devices)) {}
 
     // trace list | get NAME FILE [...] | props NAME | send FILE MEMORY
     int trace(const std::vector<std::string>& arguments);
@@ -35,22 +36,17 @@ private:
 
     int list();
     int get(const Arguments& arguments);
-    // One capture of "trace get" saved under path.
-    int getOne(DeviceLink& link, const Arguments& arguments, const std::string& path);
     int props(const std::string& name);
     int send(const std::string& file, const std::string& memory);
 
-    // The instrument, identified so that its trace names are known.
-    DeviceLink* identifiedDevice();
-    bool readTrace(DeviceLink& link, const std::string& name, const std::string& block,
-                   const Arguments& arguments, std::vector<uint8_t>& bytes);
-    bool saveTraceFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    // The list whose active instrument is identified, so that its trace names are known.
+    DeviceRegistry* identifiedDevices();
     int failed(const std::string& what);
     int usage(const std::string& problem);
 
     std::ostream& m_out;
     std::ostream& m_err;
-    std::function<DeviceLink*()> m_device;
+    std::function<DeviceRegistry*()> m_devices;
 };
 
 }  // namespace corvix

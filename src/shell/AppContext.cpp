@@ -8,7 +8,6 @@
 
 #include "shell/ConsoleUserInterface.h"
 #include "shell/MemoryProfile.h"
-#include "shell/PosixFile.h"
 
 namespace corvix {
 
@@ -77,13 +76,6 @@ std::string findDataFile(const std::string& name) {
         }
     }
     return besideProgram;
-}
-
-bool makeTempFolder() {
-    const std::string& folder = appContext().tempFolder;
-    PosixFile::makeFolders(folder);
-    struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 ScopedAppContext::ScopedAppContext(const AppContext& context) : m_previous(appContext()) {

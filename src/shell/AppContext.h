@@ -29,11 +29,6 @@ Profile& profile();
 // beside the executable when none does, so the caller's message names a sensible place.
 std::string findDataFile(const std::string& name);
 
-// Makes the program's temporary folder, and any missing folder above it, the first time it is
-// needed: nothing creates it at start, and a fresh machine has none. True when the folder is
-// there afterwards; the caller tells the user when it is not.
-bool makeTempFolder();
-
 // Installs a context for the life of the object and puts the previous one back afterwards.
 class ScopedAppContext {
 public:

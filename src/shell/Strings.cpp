@@ -57,6 +57,8 @@ constexpr Entry kStrings[] = {
      "text file was written"},
     {StringId::ReplyBrokeOff, "The reply broke off after %d bytes"},
     {StringId::TraceEmpty, "%s is empty: the instrument holds no trace there."},
+    {StringId::PreambleMissing,
+     "Could not get trace %s: the instrument at %s sent no waveform preamble that scales it"},
     {StringId::TraceSizeSilly, "Could not read trace, 'silly' trace size received"},
     {StringId::WaveformHexCorrupted, "Hex-ASCII waveform data was corrupted"},
     {StringId::CannotCreateAsciiFile, "Cannot create ASCII waveform file"},
@@ -111,7 +113,6 @@ constexpr Entry kStrings[] = {
     {StringId::SerialCommError,
      "Serial Communications error\nPossibly due to a serial connection not correctly\nwired "
      "for hardware handshaking, or a PC not capable\nof running at the selected baud rate."},
-    {StringId::CannotCreateFolder, "Cannot create the folder\n%s"},
     {StringId::TerminalOutputFull,
      "Terminal output window is full; %d lines (~1 million bytes).\n\nPress 'Yes' to move it "
      "into the clipboard.\nPress 'No' to clear the top 50%% and continue."},

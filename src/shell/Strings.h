@@ -55,7 +55,6 @@ enum class StringId : int {
     GpibLibraryCaption = 30009,
     SerialRxOverrun = 30010,
     SerialCommError = 30011,
-    CannotCreateFolder = 30012,
 
     TemplateDamaged = 31200,
     ErrorWritingAsciiFile = 31201,
@@ -109,6 +108,7 @@ enum class StringId : int {
     PreambleOutOfRange = 32412,
     ReplyBrokeOff = 32413,
     TraceEmpty = 32414,
+    PreambleMissing = 32415,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

@@ -69,17 +69,21 @@ bool writeAsciiData(const Waveform& waveform, const std::string& path, bool with
     return finish(file, path);
 }
 
+std::string descriptorText(const Waveform& waveform, int perLine) {
+    std::string text;
+    if (const WaveformTemplate* waveformTemplate = waveform.waveformTemplate()) {
+        renderBlock(text, *waveformTemplate, waveform.image(), waveform.locations(), "WAVEDESC",
+                    perLine);
+    }
+    return text;
+}
+
 bool writeDescriptorText(const Waveform& waveform, const std::string& path, int perLine) {
     TextFileWriter file(path);
     if (!file.isOpen()) {
         return cannotCreate();
     }
-    if (const WaveformTemplate* waveformTemplate = waveform.waveformTemplate()) {
-        std::string text;
-        renderBlock(text, *waveformTemplate, waveform.image(), waveform.locations(), "WAVEDESC",
-                    perLine);
-        file.writeText(text);
-    }
+    file.writeText(descriptorText(waveform, perLine));
     return finish(file, path);
 }
 

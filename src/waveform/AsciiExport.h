@@ -21,8 +21,12 @@ namespace corvix {
 bool writeAsciiData(const Waveform& waveform, const std::string& path, bool withTime,
                     char delimiter, bool raw);
 
-// Writes the descriptor's fields to path as text, perLine to a line (the trace properties
-// window uses 1). False, with a message, when the file cannot be created or written.
+// The descriptor's fields as text, names included, perLine to a line (the trace properties
+// window uses 1); empty without a template.
+std::string descriptorText(const Waveform& waveform, int perLine);
+
+// Writes descriptorText to path. False, with a message, when the file cannot be created or
+// written.
 bool writeDescriptorText(const Waveform& waveform, const std::string& path, int perLine);
 
 // Sets, or with an empty callback clears, the callback of the next writeAsciiData. Opening a

@@ -6,10 +6,14 @@
 
 #include "comm/DeviceLink.h"
 #include "comm/InstrumentTransfer.h"
+#include "comm/LinkProgressScope.h"
 #include "comm/LinkSettingsGuard.h"
 #include "shell/AppContext.h"
+#include "shell/ByteArrayFiles.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
+#include "waveform/TraceFetch.h"
+#include "waveform/TraceNames.h"
 
 namespace corvix {
 
@@ -51,6 +55,28 @@ bool sendTraceToMemory(DeviceLink& link, const std::vector<uint8_t>& trace,
                          MessageIcon::Warning);
     }
     return false;
+}
+
+bool checkMemoryTarget(const std::string& memory) {
+    if (isMemoryTraceName(memory)) {
+        return true;
+    }
+    ui().showMessage(text(StringId::OnlySendToMemories), MessageIcon::Warning);
+    return false;
+}
+
+bool sendTraceFileToMemory(DeviceLink& link, const std::string& path, const std::string& memory) {
+    if (!checkMemoryTarget(memory)) {
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ImportByteArray(path, &bytes, false, TraceFetch::kTraceExtension,
+                         text(StringId::TraceFileFilter))) {
+        ui().showMessage(text(StringId::CouldNotReadTraceFromDisk), MessageIcon::Warning);
+        return false;
+    }
+    LinkProgressScope progress(link, StringId::SendingTrace, StringId::SendingTraceSerial);
+    return sendTraceToMemory(link, bytes, memory);
 }
 
 }  // namespace corvix

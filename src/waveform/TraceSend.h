@@ -16,4 +16,11 @@ class DeviceLink;
 bool sendTraceToMemory(DeviceLink& link, const std::vector<uint8_t>& trace,
                        const std::string& memory);
 
+// Whether memory is a memory trace a trace file can go into; when not, says so.
+bool checkMemoryTarget(const std::string& memory);
+
+// The trace list's and corvix-cli's send: loads the trace file at path and sends it into
+// memory with the progress window. False after a message.
+bool sendTraceFileToMemory(DeviceLink& link, const std::string& path, const std::string& memory);
+
 }  // namespace corvix

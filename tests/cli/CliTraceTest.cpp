@@ -56,73 +56,36 @@ TEST_F(CliTraceTest, ListNamesTheInstrumentsTraces) {
     EXPECT_THAT(out.str(), HasSubstr("\nM1\n"));
 }
 
-TEST_F(CliTraceTest, AFetchedTraceFileConvertsToTheSameTextAsADirectAsciiFetch) {
+// The operations themselves are tested in the core; here each command reaches its own.
+TEST_F(CliTraceTest, EachCommandReachesItsOperation) {
     std::string trc = context.data.file("c1.trc");
-    ASSERT_EQ(run({"trace", "get", "C1", trc, "--word"}), CliCommands::kOk) << err.str();
-    std::string image = context.data.read("c1.trc");
-    ASSERT_THAT(image, StartsWith("#9"));
-    EXPECT_EQ(std::stoul(image.substr(2, 9)), image.size() - 11);
-
-    ASSERT_EQ(run({"convert", trc, context.data.file("c1.txt"), "--time", "--delimiter", "comma"}),
-              CliCommands::kOk)
-        << err.str();
-    ASSERT_EQ(run({"trace", "get", "C1", context.data.file("direct.txt"), "--word", "--ascii",
-                   "--time", "--delimiter", "comma"}),
-              CliCommands::kOk)
-        << err.str();
-    std::string converted = context.data.read("c1.txt");
-    EXPECT_EQ(converted, context.data.read("direct.txt"));
-    EXPECT_THAT(converted, HasSubstr(",")) << converted.substr(0, 80);
-
+    ASSERT_EQ(run({"trace", "get", "C1", trc, "--points", "10"}), CliCommands::kOk)
+        << testing::PrintToString(context.ui.messageTexts());
     std::vector<uint8_t> bytes = fileBytes("c1.trc");
     Waveform waveform = openWaveform(bytes, defaultTemplatePath(), false, false);
     ASSERT_TRUE(waveform.valid());
-    WaveformSamples samples(waveform);
-    size_t lines = 0;
-    for (char c : converted) {
-        lines += c == '\n';
-    }
-    EXPECT_EQ(lines, samples.count());
-}
-
-TEST_F(CliTraceTest, TheWfsuOptionsReachTheInstrument) {
-    ASSERT_EQ(run({"trace", "get", "C1", context.data.file("few.trc"), "--points", "10"}),
-              CliCommands::kOk)
-        << err.str();
-    std::vector<uint8_t> bytes = fileBytes("few.trc");
-    Waveform waveform = openWaveform(bytes, defaultTemplatePath(), false, false);
-    ASSERT_TRUE(waveform.valid());
     EXPECT_EQ(WaveformSamples(waveform).count(), 10u);
-}
 
-TEST_F(CliTraceTest, PropsPrintsTheDescriptor) {
-    ASSERT_EQ(run({"trace", "props", "C2"}), CliCommands::kOk) << err.str();
-    EXPECT_THAT(out.str(), HasSubstr("WAVE_ARRAY_COUNT"));
-    EXPECT_THAT(out.str(), HasSubstr("VERTICAL_GAIN"));
-}
+    ASSERT_EQ(run({"trace", "get", "C1", context.data.file("c1.txt"), "--ascii", "--time",
+                   "--delimiter", "comma"}),
+              CliCommands::kOk);
+    EXPECT_THAT(context.data.read("c1.txt"), HasSubstr(","));
 
-TEST_F(CliTraceTest, ASentTraceComesBackFromTheMemory) {
-    std::string trc = context.data.file("c1.trc");
-    ASSERT_EQ(run({"trace", "get", "C1", trc}), CliCommands::kOk) << err.str();
-    ASSERT_EQ(run({"trace", "send", trc, "M1"}), CliCommands::kOk) << err.str();
-    ASSERT_EQ(run({"trace", "get", "M1", context.data.file("m1.trc")}), CliCommands::kOk)
-        << err.str();
-    std::vector<uint8_t> sent = fileBytes("c1.trc");
-    std::vector<uint8_t> back = fileBytes("m1.trc");
-    Waveform original = openWaveform(sent, defaultTemplatePath(), false, false);
-    Waveform returned = openWaveform(back, defaultTemplatePath(), false, false);
-    ASSERT_TRUE(original.valid() && returned.valid());
-    WaveformSamples a(original), b(returned);
-    ASSERT_EQ(a.count(), b.count());
-    for (size_t i = 0; i < a.count(); ++i) {
-        ASSERT_EQ(a.element(i), b.element(i)) << i;
-    }
+    ASSERT_EQ(run({"trace", "props", "C2"}), CliCommands::kOk);
+    EXPECT_THAT(out.str(), StartsWith("DESCRIPTOR_NAME   :WAVEDESC"));
+
+    ASSERT_EQ(run({"trace", "send", trc, "M2"}), CliCommands::kOk);
+    EXPECT_FALSE(instrument.engine.snapshot().memories[1].empty());
+
+    ASSERT_EQ(run({"convert", trc, context.data.file("converted.txt")}), CliCommands::kOk);
+    EXPECT_TRUE(exists(context.data.file("converted.txt")));
+    EXPECT_EQ(context.ui.messageTexts(), std::vector<std::string>{});
 }
 
 TEST_F(CliTraceTest, FailuresWriteNothing) {
     std::string trc = context.data.file("q9.trc");
     EXPECT_EQ(run({"trace", "get", "Q9", trc}), CliCommands::kFailed);
-    EXPECT_THAT(err.str(), HasSubstr("Q9"));
+    EXPECT_THAT(context.ui.messageTexts(), testing::Contains(HasSubstr("Q9")));
     EXPECT_FALSE(exists(trc));
     EXPECT_FALSE(exists(trc + ".part"));
 

@@ -117,36 +117,18 @@ private slots:
         QVERIFY(m_context->ui.fileRequests.empty());
     }
 
-    // The test's temporary folder does not exist yet, as on a fresh machine.
-    void showTracePropertiesMakesTheTemporaryFolderOrSaysWhyNot() {
-        for (bool blocked : {false, true}) {
-            m_context->ui.messages.clear();
-            AppContext changed = appContext();
-            if (blocked) {
-                changed.tempFolder = m_context->data.write("plain-file", "") + "/Corvix";
-            }
-            ScopedAppContext scope(changed);
-            CTraceListView view(*m_devices);
-            view.selectTrace("C1");
-            QString descriptor;
-            if (!blocked) {
-                test::whenShown<WaveformPropertiesDialog>([&](WaveformPropertiesDialog* dialog) {
-                    descriptor = dialog->findChild<QPlainTextEdit*>()->toPlainText();
-                    dialog->accept();
-                });
-            }
-            view.action(CTraceListView::kShowProperties)->trigger();
-            if (blocked) {
-                QVERIFY(descriptor.isEmpty());
-                QCOMPARE(m_context->ui.messageTexts(),
-                         std::vector<std::string>{formatText(text(StringId::CannotCreateFolder),
-                                                             changed.tempFolder.c_str())});
-            } else {
-                QVERIFY2(descriptor.startsWith("DESCRIPTOR_NAME   :WAVEDESC"),
-                         qPrintable(descriptor.left(80)));
-                QCOMPARE(m_context->ui.messageTexts(), std::vector<std::string>{});
-            }
-        }
+    void showTracePropertiesShowsTheDescriptor() {
+        CTraceListView view(*m_devices);
+        view.selectTrace("C1");
+        QString descriptor;
+        test::whenShown<WaveformPropertiesDialog>([&](WaveformPropertiesDialog* dialog) {
+            descriptor = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+            dialog->accept();
+        });
+        view.action(CTraceListView::kShowProperties)->trigger();
+        QVERIFY2(descriptor.startsWith("DESCRIPTOR_NAME   :WAVEDESC"),
+                 qPrintable(descriptor.left(80)));
+        QCOMPARE(m_context->ui.messageTexts(), std::vector<std::string>{});
     }
 
     void theMainWindowOpensTheTraceListAndOffersTheConversions() {

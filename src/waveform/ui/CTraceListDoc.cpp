@@ -3,14 +3,10 @@
 
 #include <sys/stat.h>
 
-#include "comm/BusKind.h"
-#include "comm/DeviceLink.h"
 #include "comm/DeviceRegistry.h"
-#include "comm/InstrumentTransfer.h"
 #include "shell/AppContext.h"
 #include "shell/PosixFile.h"
 #include "shell/Profile.h"
-#include "shell/ProgressService.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "waveform/TraceNames.h"
@@ -22,23 +18,6 @@ namespace {
 
 constexpr const char* kPathsSection = "Paths";
 constexpr const char* kTracesValue = "Traces";
-
-// The link's progress callback for the life of a transfer.
-class LinkProgressScope {
-public:
-    LinkProgressScope(DeviceLink& link, const ProgressCallback& callback) : m_link(link) {
-        m_link.SetProgressCallback(callback);
-    }
-    ~LinkProgressScope() {
-        m_link.SetProgressCallback(nullptr);
-        ProgressService::application().Close();
-    }
-    LinkProgressScope(const LinkProgressScope&) = delete;
-    LinkProgressScope& operator=(const LinkProgressScope&) = delete;
-
-private:
-    DeviceLink& m_link;
-};
 
 }  // namespace
 
@@ -69,38 +48,6 @@ void CTraceListDoc::setTracesFolder(const std::string& folder) {
     }
     m_tracesFolder = folder;
     profile().setString(kPathsSection, kTracesValue, folder);
-}
-
-bool CTraceListDoc::readTrace(QWidget* owner, const std::string& name, const std::string& block,
-                              CaptureSettings& settings, std::vector<uint8_t>& bytes) {
-    if (owner) {
-        CaptureTraceDialog dialog(settings, owner);
-        if (dialog.exec() != QDialog::Accepted) {
-            return false;
-        }
-        settings = dialog.settings();
-    }
-    if (!m_devices.CheckActiveDevice()) {
-        return false;
-    }
-    DeviceLink& link = m_devices.GetActiveDevice();
-    bool serial = link.busKind == kBusRs232;
-    ProgressCallback callback = ProgressService::application().OpenProgress(
-        text(StringId::ProgressCaption),
-        text(serial ? StringId::ReadingTraceDataSerial : StringId::ReadingTraceData), 0, true);
-    bool read = false;
-    InstrumentTransfer transfer(link);
-    {
-        LinkProgressScope progress(link, callback);
-        read = transfer.ReadWaveform(name, bytes, block, settings.wordData, settings.sparsing,
-                                     settings.points, settings.firstPoint, settings.segment, false);
-    }
-    if (!read) {
-        ui().showMessage(transfer.traceWasEmpty() ? InstrumentTransfer::emptyTraceText(name)
-                                                  : text(StringId::CouldNotGetTrace),
-                         MessageIcon::Warning);
-    }
-    return read;
 }
 
 }  // namespace corvix

@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
-
-#include "waveform/ui/CaptureTraceDialog.h"
-
-class QWidget;
 
 namespace corvix {
 
 class DeviceRegistry;
 
-// The trace list's document: the traces the active instrument offers, the folder trace files
-// go to, and the reading of one trace with its progress window.
+// The trace list's document: the traces the active instrument offers and the folder trace
+// files go to.
 class CTraceListDoc {
 public:
     explicit CTraceListDoc(DeviceRegistry& devices) : m_devices(devices) {}
@@ -28,11 +23,6 @@ public:
     const std::string& tracesFolder() const { return m_tracesFolder; }
     // The folder the person last saved a trace file in becomes the Traces folder.
     void setTracesFolder(const std::string& folder);
-
-    // Reads one block of trace name. With owner the Capture Trace dialog asks for settings
-    // first (Cancel: false). A failed read shows why.
-    bool readTrace(QWidget* owner, const std::string& name, const std::string& block,
-                   CaptureSettings& settings, std::vector<uint8_t>& bytes);
 
     DeviceRegistry& devices() { return m_devices; }
 

@@ -7,27 +7,23 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
 
-#include "comm/DeviceLink.h"
 #include "comm/DeviceRegistry.h"
 #include "shell/AppContext.h"
 #include "shell/ByteArrayFiles.h"
 #include "shell/Profile.h"
-#include "shell/ProgressService.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "shell/ui/CorvixApp.h"
-#include "waveform/AsciiExport.h"
-#include "waveform/BlockRenderer.h"
-#include "waveform/OtherMakerTrace.h"
+#include "waveform/TraceFetch.h"
 #include "waveform/TraceNames.h"
 #include "waveform/TraceSend.h"
 #include "waveform/ui/AsciiTraceFormatDialog.h"
+#include "waveform/ui/CaptureTraceDialog.h"
 #include "waveform/ui/WaveformPlot.h"
 #include "waveform/ui/WaveformPropertiesDialog.h"
 
@@ -36,7 +32,6 @@ namespace corvix {
 namespace {
 
 constexpr const char* kColumnSection = "TraceListView";
-constexpr const char* kTraceExtension = "trc";
 
 struct Column {
     const char* title;
@@ -85,11 +80,6 @@ QIcon rowIcon(int index) {
 
 std::string traceFilter() {
     return text(StringId::TraceFileFilter);
-}
-
-void cannotCreateFolder(const std::string& folder) {
-    ui().showMessage(formatText(text(StringId::CannotCreateFolder), folder.c_str()),
-                     MessageIcon::Warning);
 }
 
 }  // namespace
@@ -234,22 +224,39 @@ void CTraceListView::showContextMenu(const QPoint& position) {
     menu.exec(m_list->viewport()->mapToGlobal(position));
 }
 
-bool CTraceListView::readSelected(const std::string& block, bool withDialog,
-                                  std::vector<uint8_t>& bytes) {
+std::unique_ptr<TraceFetch> CTraceListView::readSelected(const char* block, bool withDialog) {
     if (m_selectedTrace.empty()) {
-        return false;
+        return nullptr;
     }
     CaptureSettings settings;
-    return m_doc.readTrace(withDialog ? this : nullptr, m_selectedTrace, block, settings, bytes);
+    if (withDialog) {
+        CaptureTraceDialog dialog(settings, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return nullptr;
+        }
+        settings = dialog.settings();
+    }
+    auto fetch = std::make_unique<TraceFetch>(m_doc.devices(), m_selectedTrace);
+    return fetch->read(settings, block) ? std::move(fetch) : nullptr;
 }
 
 std::optional<std::string> CTraceListView::chooseTraceFile() {
     FileDialogRequest request;
     request.path = m_doc.tracesFolder() + "/";
-    request.defaultExtension = kTraceExtension;
+    request.defaultExtension = TraceFetch::kTraceExtension;
     request.filter = traceFilter();
     request.mustExist = true;
     return ui().chooseOpenFile(request);
+}
+
+std::optional<std::string> CTraceListView::chooseSaveFile(const std::string& extension,
+                                                          const std::string& filter) {
+    FileDialogRequest request;
+    request.path = m_doc.tracesFolder() + "/" + m_selectedTrace + "." + extension;
+    request.defaultExtension = extension;
+    request.filter = filter;
+    request.confirmOverwrite = true;
+    return ui().chooseSaveFile(request);
 }
 
 void CTraceListView::showPlot(const std::vector<uint8_t>& bytes, const std::string& title) {
@@ -257,137 +264,61 @@ void CTraceListView::showPlot(const std::vector<uint8_t>& bytes, const std::stri
 }
 
 void CTraceListView::getInBinaryForm() {
-    std::vector<uint8_t> bytes;
-    if (!readSelected("ALL", true, bytes)) {
+    std::unique_ptr<TraceFetch> fetch = readSelected(TraceFetch::kWholeTrace, true);
+    if (!fetch) {
         return;
     }
     std::string name = m_selectedTrace;
-    std::string folder = m_doc.tracesFolder();
-    if (ExportByteArray(folder, m_doc.tracesFolder() + "/" + name + "." + kTraceExtension, &bytes,
-                        true, kTraceExtension, traceFilter(), true)) {
-        m_doc.setTracesFolder(folder);
+    std::optional<std::string> path = chooseSaveFile(TraceFetch::kTraceExtension, traceFilter());
+    if (path && fetch->saveTraceFile(*path)) {
+        m_doc.setTracesFolder(path->substr(0, path->find_last_of('/')));
     }
     refresh();
     selectTrace(name);
-    showPlot(bytes, name);
+    showPlot(fetch->bytes(), name);
 }
 
 void CTraceListView::getInAsciiForm() {
-    std::vector<uint8_t> bytes;
-    if (!readSelected("ALL", true, bytes)) {
-        return;
-    }
+    std::unique_ptr<TraceFetch> fetch = readSelected(TraceFetch::kWholeTrace, true);
     AsciiFormat format;
-    if (!AsciiTraceFormatDialog(this).choose(format)) {
+    if (!fetch || !AsciiTraceFormatDialog(this).choose(format) || !fetch->prepareText()) {
         return;
     }
-    if (isOtherMakerModel(m_doc.devices().GetActiveDevice().ident.model)) {
-        saveOtherMakerAscii(bytes, format);
-        return;
-    }
-    std::vector<uint8_t> image = bytes;
-    Waveform waveform = openWaveform(image, defaultTemplatePath(), false, false);
-    if (!waveform.valid()) {
-        return;
-    }
-    std::optional<std::string> path = chooseTextFile();
+    std::optional<std::string> path = chooseSaveFile("txt", text(StringId::TextFileFilter));
     if (!path) {
         return;
     }
-    {
-        WaitCursor wait(ui());
-        writeAsciiData(waveform, *path, format.withTime(), format.delimiter(), format.raw);
+    fetch->saveText(*path, format);
+    // The other maker's bare samples carry no descriptor to plot them by.
+    if (!fetch->isOtherMaker()) {
+        showPlot(fetch->bytes(), m_selectedTrace);
     }
-    showPlot(bytes, m_selectedTrace);
-}
-
-// The other maker's samples are scaled by its own preamble; the raw choice does not apply.
-void CTraceListView::saveOtherMakerAscii(const std::vector<uint8_t>& bytes,
-                                         const AsciiFormat& format) {
-    std::optional<OtherMakerPreamble> preamble =
-        OtherMakerPreamble::query(m_doc.devices().GetActiveDevice(), m_selectedTrace);
-    if (!preamble) {
-        ui().showMessage(text(StringId::CouldNotGetTrace), MessageIcon::Warning);
-        return;
-    }
-    if (std::optional<std::string> path = chooseTextFile()) {
-        WaitCursor wait(ui());
-        writeOtherMakerAscii(bytes, *preamble, *path, format.withTime(), format.delimiter());
-    }
-}
-
-std::optional<std::string> CTraceListView::chooseTextFile() {
-    FileDialogRequest request;
-    request.path = m_doc.tracesFolder() + "/" + m_selectedTrace + ".txt";
-    request.defaultExtension = "txt";
-    request.filter = text(StringId::TextFileFilter);
-    request.confirmOverwrite = true;
-    return ui().chooseSaveFile(request);
 }
 
 void CTraceListView::showTraceProperties() {
-    std::vector<uint8_t> bytes;
-    if (!readSelected("DESC", false, bytes)) {
-        return;
+    std::unique_ptr<TraceFetch> fetch = readSelected(TraceFetch::kDescriptorOnly, false);
+    std::optional<std::string> descriptor = fetch ? fetch->descriptor() : std::nullopt;
+    if (descriptor) {
+        WaveformPropertiesDialog(
+            QString::fromLatin1(descriptor->data(), static_cast<qsizetype>(descriptor->size())),
+            this)
+            .exec();
     }
-    Waveform waveform = openWaveform(bytes, defaultTemplatePath(), true, false);
-    if (!waveform.valid()) {
-        return;
-    }
-    // The descriptor goes through a file of its own so that the window shows exactly the text
-    // the descriptor dump writes; the file goes with the folder when the window closes.
-    const std::string& tempFolder = appContext().tempFolder;
-    if (!makeTempFolder()) {
-        cannotCreateFolder(tempFolder);
-        return;
-    }
-    QTemporaryDir folder(QString::fromStdString(tempFolder) + "/CVX");
-    if (!folder.isValid()) {
-        cannotCreateFolder(tempFolder + "/CVX");
-        return;
-    }
-    std::string path = folder.filePath("descriptor.txt").toStdString();
-    std::vector<uint8_t> textBytes;
-    if (!writeDescriptorText(waveform, path, 1) ||
-        !ImportByteArray(path, &textBytes, false, "txt", text(StringId::TextFileFilter))) {
-        return;
-    }
-    QString descriptor = QString::fromLatin1(reinterpret_cast<const char*>(textBytes.data()),
-                                             static_cast<qsizetype>(textBytes.size()));
-    WaveformPropertiesDialog(descriptor, this).exec();
 }
 
 void CTraceListView::sendTraceToMemory() {
-    if (!isMemoryTraceName(m_selectedTrace)) {
-        ui().showMessage(text(StringId::OnlySendToMemories), MessageIcon::Warning);
+    if (!checkMemoryTarget(m_selectedTrace) || !m_doc.devices().CheckActiveDevice()) {
         return;
     }
-    if (!m_doc.devices().CheckActiveDevice()) {
-        return;
+    if (std::optional<std::string> path = chooseTraceFile()) {
+        sendTraceFileToMemory(m_doc.devices().GetActiveDevice(), *path, m_selectedTrace);
     }
-    std::optional<std::string> path = chooseTraceFile();
-    std::vector<uint8_t> bytes;
-    if (!path) {
-        return;
-    }
-    if (!ImportByteArray(*path, &bytes, false, kTraceExtension, traceFilter())) {
-        ui().showMessage(text(StringId::CouldNotReadTraceFromDisk), MessageIcon::Warning);
-        return;
-    }
-    DeviceLink& link = m_doc.devices().GetActiveDevice();
-    bool serial = link.busKind == kBusRs232;
-    link.SetProgressCallback(ProgressService::application().OpenProgress(
-        text(StringId::ProgressCaption),
-        text(serial ? StringId::SendingTraceSerial : StringId::SendingTrace), 0, true));
-    corvix::sendTraceToMemory(link, bytes, m_selectedTrace);
-    ProgressService::application().Close();
-    link.SetProgressCallback(nullptr);
 }
 
 void CTraceListView::plotTraceFile() {
     std::vector<uint8_t> bytes;
     std::optional<std::string> path = chooseTraceFile();
-    if (path && ImportByteArray(*path, &bytes, false, kTraceExtension, traceFilter())) {
+    if (path && ImportByteArray(*path, &bytes, false, TraceFetch::kTraceExtension, traceFilter())) {
         std::string name = path->substr(path->find_last_of('/') + 1);
         showPlot(bytes, name);
     }

@@ -4,11 +4,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "waveform/AsciiFormat.h"
 #include "waveform/ui/CTraceListDoc.h"
 
 class QAction;
@@ -20,6 +20,7 @@ class QTreeWidget;
 namespace corvix {
 
 class DeviceRegistry;
+class TraceFetch;
 
 // The trace list window: the traces of the active instrument in a report list, with a
 // "&Trace" menu, a tool bar and a context menu to fetch the selected trace as a trace file
@@ -64,10 +65,13 @@ private:
     void saveColumnWidths();
     void showContextMenu(const QPoint& position);
     void selectionChanged();
-    bool readSelected(const std::string& block, bool withDialog, std::vector<uint8_t>& bytes);
+    // The selected trace read from the instrument; with withDialog the Capture Trace dialog
+    // asks for its settings first. Null when cancelled or after a message.
+    std::unique_ptr<TraceFetch> readSelected(const char* block, bool withDialog);
     std::optional<std::string> chooseTraceFile();
-    std::optional<std::string> chooseTextFile();
-    void saveOtherMakerAscii(const std::vector<uint8_t>& bytes, const AsciiFormat& format);
+    // A save dialog proposing the selected trace's name with extension in the Traces folder.
+    std::optional<std::string> chooseSaveFile(const std::string& extension,
+                                              const std::string& filter);
     void showPlot(const std::vector<uint8_t>& bytes, const std::string& title);
 
     CTraceListDoc m_doc;

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <array>
 
+#include "waveform/CaptureSettings.h"
+
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
@@ -11,15 +13,6 @@ class QSpinBox;
 class QWidget;
 
 namespace corvix {
-
-// What a trace read asks the instrument for: its WFSU values and the element size.
-struct CaptureSettings {
-    int sparsing = 0;
-    int points = 0;
-    int firstPoint = 0;
-    int segment = 0;
-    bool wordData = false;
-};
 
 // "Capture Trace": each WFSU number with its "all" box (a checked box sends 0) and Byte or
 // Word. It opens short, without the numbers; "Advanced>>" shows them.
