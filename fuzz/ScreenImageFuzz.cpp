@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary bytes as a captured screen image: decoding, building the displayed image,
-// expanding a two-colour one and cutting the strip never touch memory outside the arrays.
+// expanding a two-colour one, cutting the strip and making the PNG picture never touch memory
+// outside the arrays.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/ScreenImages.h"
+#include "display/ScreenPictureFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool invert : {false, true}) {
@@ -18,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         images.BuildDisplayImage();
         images.ExpandMonochromeImage();
         images.CutStrip();
+        std::string reason;
+        corvix::ScreenPictureFile::png(images.displayed(), reason);
     }
     return 0;
 }

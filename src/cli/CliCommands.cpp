@@ -12,10 +12,10 @@
 
 #include "cli/CapturePattern.h"
 #include "cli/CliTraceCommands.h"
-#include "cli/ScreenshotFile.h"
 #include "comm/DeviceLink.h"
 #include "display/ScreenCapture.h"
 #include "display/ScreenImages.h"
+#include "display/ScreenPictureFile.h"
 #include "shell/Profile.h"
 #include "shell/Strings.h"
 #include "terminal/MacroTable.h"
@@ -418,8 +418,8 @@ int CliCommands::screenshot(const std::vector<std::string>& arguments) {
             return usage("screenshot: unexpected '" + argument + "'");
         }
     }
-    if (!ScreenshotFile::writesFormatOf(options.path)) {
-        return usage("screenshot: '" + options.path + "': pictures are written as .bmp or .png");
+    if (!ScreenPictureFile::writesFormatOf(options.path)) {
+        return usage("screenshot: '" + options.path + "': " + text(StringId::ScreenPictureFormats));
     }
     if (options.path == "-" && options.count > 1) {
         return usage("screenshot: a series of pictures cannot go to standard output");
@@ -430,8 +430,8 @@ int CliCommands::screenshot(const std::vector<std::string>& arguments) {
     }
     DeviceRegistry& devices = workingList();
     if (options.path.empty()) {
-        options.path = ScreenshotFile::defaultName(devices.GetActiveDevice().GetAddressString(),
-                                                   std::time(nullptr));
+        options.path = ScreenPictureFile::defaultName(devices.GetActiveDevice().GetAddressString(),
+                                                      std::time(nullptr));
     }
     std::string error;
     std::optional<CapturePattern> names = CapturePattern::parse(options.path, options.count, error);
@@ -459,12 +459,20 @@ int CliCommands::saveScreen(ScreenCapture& capture, ScreenImages& images, const 
                       devices.GetActiveDevice().GetAddressString());
     }
     std::string error;
-    if (!ScreenshotFile::write(images.displayed(), path, m_out, error)) {
+    if (path == "-") {
+        const std::vector<uint8_t> png = ScreenPictureFile::png(images.displayed(), error);
+        if (png.empty()) {
+            return failed(error);
+        }
+        m_out.write(reinterpret_cast<const char*>(png.data()),
+                    static_cast<std::streamsize>(png.size()));
+        m_out.flush();
+        return m_out ? kOk : failed("cannot write the picture to standard output");
+    }
+    if (!ScreenPictureFile::save(images.displayed(), path, error)) {
         return failed(error);
     }
-    if (path != "-") {
-        m_out << path << std::endl;
-    }
+    m_out << path << std::endl;
     return kOk;
 }
 

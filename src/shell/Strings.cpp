@@ -149,9 +149,16 @@ constexpr Entry kStrings[] = {
     {StringId::AutoRefreshNote,
      "Note that auto-refresh is not recommended when using an RS232 link to the Instrument, or "
      "when the DSO is a member of the 57xx family."},
-    {StringId::DisplayFileWriteFailed, "Cannot write %s"},
+    {StringId::DisplayFileWriteFailed, "Cannot write %s: %s"},
     {StringId::DisplayFileNotBitmap, "%s is not a screen picture the display window can show"},
     {StringId::DisplayImageEmpty, "There is no screen picture yet: refresh the display first"},
+    {StringId::ScreenPictureNotPlain,
+     "the screen picture is not an uncompressed 1-bit or 8-bit bitmap"},
+    {StringId::ScreenPictureSizeSilly,
+     "the screen picture's size, %d x %d pixels, is not a sensible one"},
+    {StringId::ScreenPictureCutShort, "the screen picture is cut short: %zu of its %zu bytes"},
+    {StringId::ScreenPictureFormats, "pictures are written as .bmp or .png"},
+    {StringId::ScreenPicturePngFailed, "the picture could not be compressed to PNG"},
     {StringId::RemoveAllAnnotations, "Remove all the labels from this display picture?"},
 };
 

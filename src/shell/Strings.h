@@ -91,6 +91,11 @@ enum class StringId : int {
     DisplayFileWriteFailed = 32203,
     DisplayFileNotBitmap = 32204,
     DisplayImageEmpty = 32205,
+    ScreenPictureNotPlain = 32206,
+    ScreenPictureSizeSilly = 32207,
+    ScreenPictureCutShort = 32208,
+    ScreenPictureFormats = 32209,
+    ScreenPicturePngFailed = 32210,
     RemoveAllAnnotations = 32600,
 
     ReadingTraceData = 32400,

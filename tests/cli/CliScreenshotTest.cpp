@@ -7,20 +7,11 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
-#include "cli/ScreenshotFile.h"
 #include "support/NetworkInstrument.h"
 #include "support/TestContext.h"
 
 namespace corvix {
 namespace {
-
-struct ScreenCase {
-    const char* preset;
-    uint32_t width;
-    uint32_t height;
-};
-
-const ScreenCase kScreens[] = {{"classic", 640, 480}, {"57xx", 832, 696}, {"nova", 800, 600}};
 
 std::string readAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -63,21 +54,13 @@ protected:
     std::ostringstream err;
 };
 
-TEST_F(CliScreenshotTest, PngHasTheScreensSize) {
-    for (const ScreenCase& screen : kScreens) {
-        SCOPED_TRACE(screen.preset);
-        test::NetworkInstrument instrument(screen.preset);
-        const std::string file = context.data.file(std::string(screen.preset) + ".png");
-        ASSERT_EQ(run(instrument, {file}), CliCommands::kOk) << err.str();
-        // A two-colour screen is widened to 8 bits at its own size.
-        EXPECT_EQ(pngSize(readAll(file)), std::make_pair(screen.width, screen.height));
-    }
-}
-
+// What the command adds to ScreenPictureFile (tested with the display): the capture with its
+// colour options, the name it reports, standard output.
 TEST_F(CliScreenshotTest, BmpIsTheDisplayedImageAndDashIsPngOnStandardOutput) {
     test::NetworkInstrument instrument;
     const std::string file = context.data.file("screen.bmp");
     ASSERT_EQ(run(instrument, {file, "--white"}), CliCommands::kOk) << err.str();
+    EXPECT_EQ(out.str(), file + "\n");
     const std::string bitmap = readAll(file);
     ASSERT_GT(bitmap.size(), 54u + 1024u + 640u * 480u - 1u);
     EXPECT_EQ(bitmap.compare(0, 2, "BM"), 0);
@@ -93,21 +76,6 @@ TEST_F(CliScreenshotTest, BadArgumentsAreUsageErrors) {
     test::NetworkInstrument instrument;
     EXPECT_EQ(run(instrument, {"a.png", "b.png"}), CliCommands::kUsage);
     EXPECT_EQ(run(instrument, {"--colour"}), CliCommands::kUsage);
-}
-
-TEST(ScreenshotFileTest, DefaultNameCarriesHostDateAndTime) {
-    std::tm when{};
-    when.tm_year = 2026 - 1900;
-    when.tm_mon = 2;
-    when.tm_mday = 7;
-    when.tm_hour = 9;
-    when.tm_min = 5;
-    when.tm_sec = 3;
-    when.tm_isdst = -1;
-    EXPECT_EQ(ScreenshotFile::defaultName("10.0.0.7:1861", std::mktime(&when)),
-              "screenshot_10.0.0.7_20260307_090503.png");
-    EXPECT_EQ(ScreenshotFile::hostOf("COM1"), "COM1");
-    EXPECT_EQ(ScreenshotFile::hostOf("GPIB0::5"), "GPIB0-");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -402,6 +404,50 @@ private slots:
         QCOMPARE(opened->view()->picture(), display->view()->picture());
     }
 
+    // Save As offers the window's title as a bitmap name and writes through the screen
+    // picture file: the picture with its labels burned in, here as PNG read back by Qt's own
+    // reader. A file it does not write says why.
+    void saveAsWritesThePictureWithItsLabels() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        test::whenShown<AnnotationDialog>([](AnnotationDialog* dialog) {
+            dialog->textField()->setPlainText("glitch");
+            dialog->accept();
+        });
+        display->action(CScopeDisplayChildFrm::kAnnotate)->trigger();
+        const QString path = QString::fromStdString(m_scratch->folder().file("screen.png"));
+        QString proposed;
+        QStringList filters;
+        answerFileDialog(path, [&](QFileDialog* dialog) {
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            filters = dialog->nameFilters();
+        });
+        display->action(CScopeDisplayChildFrm::kSaveAs)->trigger();
+        QCOMPARE(proposed, QString("Display.bmp"));
+        QCOMPARE(filters, QStringList({"Bitmap (*.bmp)", "PNG image (*.png)"}));
+        const QImage burned = DisplayBitmap::toImage(display->view()->withLabelsBurnedIn());
+        QVERIFY(burned != display->view()->picture());
+        QCOMPARE(QImage(path, "PNG").convertToFormat(QImage::Format_RGB32),
+                 burned.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(m_scratch->settings().getString("Recent File List", "File1", ""),
+                 path.toStdString());
+
+        const std::string refused = m_scratch->folder().file("screen.jpg");
+        QString shown;
+        answerFileDialog(QString::fromStdString(refused));
+        test::whenShown<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->text();
+            box->accept();
+        });
+        display->action(CScopeDisplayChildFrm::kSaveAs)->trigger();
+        QCOMPARE(shown.toStdString(),
+                 formatText(text(StringId::DisplayFileWriteFailed), refused.c_str(),
+                            text(StringId::ScreenPictureFormats)));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(refused)));
+    }
+
     void aCaptureReportsItsSectionsToTheMonitoringComponent() {
         test::NetworkInstrument instrument;
         test::TestContext context;
@@ -444,6 +490,19 @@ private:
         app.mainFrame()->action(cmd::kNewDisplay)->trigger();
         QMdiSubWindow* window = app.mainFrame()->mdiArea()->activeSubWindow();
         return window ? qobject_cast<CScopeDisplayChildFrm*>(window->widget()) : nullptr;
+    }
+
+    // Answers the next file dialog with path, as typing it and pressing Save would; look sees
+    // the dialog first.
+    static void answerFileDialog(const QString& path, std::function<void(QFileDialog*)> look = {}) {
+        test::whenShown<QFileDialog>([path, look](QFileDialog* dialog) {
+            if (look) {
+                look(dialog);
+            }
+            dialog->selectFile(path);
+            // Public in QDialog, protected in QFileDialog.
+            static_cast<QDialog*>(dialog)->accept();
+        });
     }
 
     static void startAutoRefresh(CScopeDisplayChildFrm* display) {

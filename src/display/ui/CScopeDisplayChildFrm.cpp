@@ -4,8 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,6 +18,7 @@
 
 #include "comm/DeviceLink.h"
 #include "display/BmpLayout.h"
+#include "display/ScreenPictureFile.h"
 #include "display/ui/AutoRefreshDialog.h"
 #include "display/ui/CScopeDisplayDoc.h"
 #include "display/ui/CScopeDisplayView.h"
@@ -37,7 +36,7 @@ namespace {
 
 constexpr int kSeparator = 0;
 constexpr const char* kTitleStem = "Display";
-constexpr const char* kBitmapFilter = "Bitmap (*.bmp);;PNG image (*.png)";
+constexpr const char* kBitmapFilter = "Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png||";
 
 // A file the next new display window shows instead of a capture.
 QString g_pendingFile;
@@ -382,30 +381,23 @@ void CScopeDisplayChildFrm::removeAnnotations() {
 
 void CScopeDisplayChildFrm::saveAs() {
     withoutAutoRefresh([this] {
-        const QString path = QFileDialog::getSaveFileName(
-            this, "Save As", frameTitle().section(' ', 0, 0) + ".bmp", kBitmapFilter);
-        if (path.isEmpty()) {
+        FileDialogRequest request;
+        request.title = "Save As";
+        request.path = (frameTitle().section(' ', 0, 0) + ".bmp").toStdString();
+        request.defaultExtension = "bmp";
+        request.filter = kBitmapFilter;
+        request.confirmOverwrite = true;
+        const std::optional<std::string> path = ui().chooseSaveFile(request);
+        if (!path) {
             return;
         }
-        const std::vector<uint8_t> bitmap = m_view->withLabelsBurnedIn();
-        bool written = false;
-        if (QFileInfo(path).suffix().compare("png", Qt::CaseInsensitive) == 0) {
-            written = DisplayBitmap::toImage(bitmap).save(path, "PNG");
-        } else {
-            QFile file(path);
-            written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                      file.write(reinterpret_cast<const char*>(bitmap.data()),
-                                 static_cast<qint64>(bitmap.size())) ==
-                          static_cast<qint64>(bitmap.size());
-        }
-        if (!written) {
-            ui().showMessage(
-                formatText(text(StringId::DisplayFileWriteFailed), path.toStdString().c_str()),
-                MessageIcon::Warning);
+        std::string error;
+        if (!ScreenPictureFile::save(m_view->withLabelsBurnedIn(), *path, error)) {
+            ui().showMessage(error, MessageIcon::Warning);
             return;
         }
         if (CorvixApp* app = CorvixApp::instance()) {
-            app->noteRecentFile(path);
+            app->noteRecentFile(QString::fromStdString(*path));
         }
     });
 }

@@ -3,46 +3,25 @@
 
 #include <cstring>
 
-#include "display/BmpLayout.h"
 #include "display/PictureScaler.h"
+#include "display/ScreenPixels.h"
 
 namespace corvix {
 
-namespace {
-
-// Larger than any instrument screen by far; a header beyond it is damaged.
-constexpr int32_t kMaxSide = 16384;
-
-size_t rowStride(int32_t width, int bits) {
-    return (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4;
-}
-
-}  // namespace
-
 QImage DisplayBitmap::toImage(const std::vector<uint8_t>& bitmap) {
-    const int bits = BmpLayout::bits(bitmap);
-    const int32_t width = BmpLayout::width(bitmap);
-    const int32_t height = BmpLayout::height(bitmap);
-    if ((bits != 8 && bits != 1) || BmpLayout::compression(bitmap) != 0 || width <= 0 ||
-        height <= 0 || width > kMaxSide || height > kMaxSide) {
+    const ScreenPixels pixels(bitmap);
+    if (!pixels.valid()) {
         return {};
     }
-    const size_t start = BmpLayout::pixelStart(bits);
-    const size_t stride = rowStride(width, bits);
-    if (bitmap.size() < start + stride * static_cast<size_t>(height)) {
-        return {};
-    }
-    QImage picture(width, height, bits == 8 ? QImage::Format_Indexed8 : QImage::Format_Mono);
+    QImage picture(pixels.width(), pixels.height(),
+                   pixels.bits() == 8 ? QImage::Format_Indexed8 : QImage::Format_Mono);
     QList<QRgb> table;
-    for (int entry = 0; entry < (1 << bits); ++entry) {
-        const size_t at = BmpLayout::kHeadersSize + 4 * static_cast<size_t>(entry);
-        table << qRgb(bitmap[at + 2], bitmap[at + 1], bitmap[at]);
+    for (uint32_t colour : pixels.colours()) {
+        table << (0xFF000000u | colour);
     }
     picture.setColorTable(table);
-    const size_t rowBytes = std::min(stride, static_cast<size_t>(picture.bytesPerLine()));
-    for (int32_t y = 0; y < height; ++y) {
-        const size_t from = start + static_cast<size_t>(height - 1 - y) * stride;
-        std::memcpy(picture.scanLine(y), bitmap.data() + from, rowBytes);
+    for (int32_t y = 0; y < pixels.height(); ++y) {
+        std::memcpy(picture.scanLine(y), pixels.row(y), pixels.rowBytes());
     }
     return picture;
 }

@@ -7,9 +7,10 @@
 
 namespace corvix {
 
-// Turns the document's bitmap file images into pictures Qt can paint, print and save, and
-// back. The byte arrays stay the document's own record; a picture is made from them only
-// when it is needed.
+// Turns the document's bitmap file images into pictures Qt can paint, print and put on the
+// clipboard, and back. The byte arrays stay the document's own record; a picture is made from
+// them only when it is needed. Files are written from the bytes (ScreenPictureFile), not from
+// these pictures.
 class DisplayBitmap {
 public:
     // The picture of an uncompressed 1-bit or 8-bit bitmap file image; a null image when the
