@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     corvix::keepClassicProcessNumbers();
     QCoreApplication::setOrganizationName("Corvix");
     QCoreApplication::setApplicationName("Corvix");
-    corvix::ConsoleUserInterface ui;
+    corvix::ConsoleUserInterface ui(stderr, "corvix-cli: ");
     ui.setAssumeYes(options.assumeYes);
     corvix::SettingsProfile profile;
     corvix::AppContext context = corvix::appContext();
