@@ -12,23 +12,25 @@
 
 #include "cli/CapturePattern.h"
 #include "cli/CliTraceCommands.h"
+#include "comm/AddDevice.h"
 #include "comm/DeviceLink.h"
+#include "comm/FindDevices.h"
+#include "comm/IdentifyDevice.h"
+#include "comm/InstrumentQuery.h"
+#include "comm/TestConnection.h"
 #include "display/ScreenCapture.h"
 #include "display/ScreenImages.h"
 #include "display/ScreenPictureFile.h"
+#include "shell/AppContext.h"
 #include "shell/Profile.h"
 #include "shell/Strings.h"
+#include "shell/UserInterface.h"
 #include "terminal/MacroTable.h"
 #include "terminal/TerminalScript.h"
 
 namespace corvix {
 
 namespace {
-
-// The longest reply the text commands print; longer replies are binary transfers that have
-// commands of their own.
-constexpr int kReplyCapacity = 1 << 20;
-constexpr float kIdentifyTimeout = 1.0f;
 
 const char* yesNo(bool value) {
     return value ? "yes" : "no";
@@ -49,9 +51,8 @@ const char* familyName(int family) {
 
 }  // namespace
 
-CliCommands::CliCommands(const CliOptions& options, Profile& profile, std::ostream& out,
-                         std::ostream& err)
-    : m_options(options), m_profile(profile), m_out(out), m_err(err) {
+CliCommands::CliCommands(const CliOptions& options, Profile& profile, std::ostream& out)
+    : m_options(options), m_profile(profile), m_out(out) {
     m_devices.load(profile);
 }
 
@@ -110,21 +111,17 @@ int CliCommands::run() {
 }
 
 int CliCommands::usage(const std::string& problem) {
-    m_err << "corvix-cli: " << problem << "\n";
+    ui().showMessage(problem, MessageIcon::Error);
     return kUsage;
 }
 
 int CliCommands::failed(const std::string& what) {
-    m_err << "corvix-cli: " << what << "\n";
+    ui().showMessage(what, MessageIcon::Error);
     return kFailed;
 }
 
 int CliCommands::linkFailed(DeviceLink& link, const char* operation) {
-    int status = 0, error = 0, count = 0;
-    link.GetStatus(status, error, count);
-    char detail[96];
-    std::snprintf(detail, sizeof detail, " failed (status 0x%04X, error %d)", status, error);
-    return failed(std::string(operation) + detail + " on " + link.GetAddressString());
+    return failed(link.failureText(operation));
 }
 
 DeviceRegistry& CliCommands::workingList() {
@@ -157,7 +154,7 @@ int CliCommands::write(const std::vector<std::string>& arguments) {
     if (!link) {
         return kFailed;
     }
-    return link->WriteString(arguments[0]) ? kOk : linkFailed(*link, "write");
+    return InstrumentQuery(*link).write(arguments[0]) ? kOk : kFailed;
 }
 
 int CliCommands::read(const std::vector<std::string>&) {
@@ -165,28 +162,9 @@ int CliCommands::read(const std::vector<std::string>&) {
     if (!link) {
         return kFailed;
     }
-    std::vector<char> reply(static_cast<size_t>(kReplyCapacity) + 1, '\0');
-    int word = 0, error = 0, count = 0;
-    if (link->ReadString(reply.data(), kReplyCapacity)) {
-        link->GetStatus(word, error, count);
-    }
-    count = std::clamp(count, 0, kReplyCapacity);
-    if (count == 0) {
-        return linkFailed(*link, "read");
-    }
-    std::string answer(reply.data(), static_cast<size_t>(count));
-    m_out << answer << (answer.back() != '\n' ? "\n" : "");
-    // What was printed is all there is to it only when it is text and the reply ended.
-    if (size_t nul = answer.find('\0'); nul != std::string::npos) {
-        return failed(formatText(text(StringId::ReplyHoldsNul), static_cast<int>(nul)));
-    }
-    if ((word & status::kError) != 0) {
-        return failed(formatText(text(StringId::ReplyBrokeOff), count));
-    }
-    if (count == kReplyCapacity && (word & status::kEnd) == 0) {
-        return failed(formatText(text(StringId::ReplyTooLong), kReplyCapacity));
-    }
-    return kOk;
+    std::string reply;
+    bool whole = InstrumentQuery(*link).read(reply);
+    return printReply(reply, whole);
 }
 
 int CliCommands::query(const std::vector<std::string>& arguments) {
@@ -194,10 +172,17 @@ int CliCommands::query(const std::vector<std::string>& arguments) {
     if (!link) {
         return kFailed;
     }
-    if (!link->WriteString(arguments[0])) {
-        return linkFailed(*link, "write");
+    std::string reply;
+    bool whole = InstrumentQuery(*link).query(arguments[0], reply);
+    return printReply(reply, whole);
+}
+
+int CliCommands::printReply(const std::string& reply, bool whole) {
+    // A reply that is not whole text is printed too, as it came: the message says what it is.
+    if (!reply.empty()) {
+        m_out << reply << (reply.back() != '\n' ? "\n" : "");
     }
-    return read({});
+    return whole ? kOk : kFailed;
 }
 
 int CliCommands::poll(const std::vector<std::string>&) {
@@ -245,11 +230,10 @@ int CliCommands::identify(const std::vector<std::string>&) {
     if (!link) {
         return kFailed;
     }
-    link->Identify(false, kIdentifyTimeout);
-    const IdentificationRecord& id = link->ident;
-    if (!id.alive && id.modelFamily != kFamilyPc) {
-        return failed("the instrument at " + link->GetAddressString() + " did not answer");
+    if (!identifyDevice(*link)) {
+        return kFailed;
     }
+    const IdentificationRecord& id = link->ident;
     m_out << "Model: " << id.model << "\n"
           << "Serial number: " << id.serialNumber << "\n"
           << "Version: " << id.version << " (number " << id.versionNumber << ")\n"
@@ -296,7 +280,7 @@ int CliCommands::macro(const std::vector<std::string>& arguments) {
 }
 
 CliTraceCommands CliCommands::traceCommands() {
-    return CliTraceCommands(m_out, m_err, [this] { return device() ? &workingList() : nullptr; });
+    return CliTraceCommands(m_out, [this] { return device() ? &workingList() : nullptr; });
 }
 
 int CliCommands::trace(const std::vector<std::string>& arguments) {
@@ -344,18 +328,9 @@ int CliCommands::devicesCommand(const std::vector<std::string>& arguments) {
         return listDevices();
     }
     if (action == "find") {
-        m_devices.FindDevices(m_profile);
-        if (m_devices.size() > 0) {
-            m_profile.setInt("General", "FoundDevicesBefore", 1);
-        }
+        bool found = findDevices(m_devices, m_profile);
         listDevices();
-        // The search probes GPIB and RS232; network entries only stay from before.
-        for (int i = 0; i < m_devices.size(); ++i) {
-            if (m_devices.at(i)->busKind != kBusNetwork) {
-                return kOk;
-            }
-        }
-        return failed(text(StringId::NoDevicesFound));
+        return found ? kOk : kFailed;
     }
     if (action == "add") {
         std::string error;
@@ -363,11 +338,7 @@ int CliCommands::devicesCommand(const std::vector<std::string>& arguments) {
         if (!resource || resource->active) {
             return usage(resource ? "'active' is not a device to add" : error);
         }
-        int index = m_devices.add(DeviceRegistry::createLink(resource->busKind, resource->address,
-                                                             resource->auxSettings));
-        m_devices.at(index)->Identify(false, kIdentifyTimeout);
-        m_profile.setInt("General", "FoundDevicesBefore", 1);
-        m_devices.save(m_profile);
+        addDevice(m_devices, m_profile, *resource);
         return listDevices();
     }
     int index = 0;
@@ -380,14 +351,9 @@ int CliCommands::devicesCommand(const std::vector<std::string>& arguments) {
     } else if (action == "use") {
         m_devices.setActiveIndex(index);
     } else if (action == "test") {
-        DeviceLink& link = *m_devices.at(index);
-        link.Identify(false, kIdentifyTimeout);
-        m_devices.save(m_profile);
-        if (!link.ident.alive) {
-            return failed(text(StringId::CannotCommunicate));
-        }
-        m_out << text(StringId::ConnectionOk) << "\n";
-        return kOk;
+        bool alive = testConnection(m_devices, m_profile, index);
+        listDevices();
+        return alive ? kOk : kFailed;
     } else {
         return usage("unknown devices action '" + action + "'");
     }

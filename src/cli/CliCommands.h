@@ -19,15 +19,17 @@ class Profile;
 class ScreenCapture;
 class ScreenImages;
 
-// corvix-cli's commands. Each returns the exit status: 0 done, 1 the operation failed (the
-// reason on err), 2 a usage error.
+// corvix-cli's commands. Each returns the exit status: 0 done, 1 the operation failed, 2 a
+// usage error. The reason for a failure goes to the person through ui(), as the operations'
+// own messages do.
 class CliCommands {
 public:
     static constexpr int kOk = 0;
     static constexpr int kFailed = 1;
     static constexpr int kUsage = 2;
 
-    CliCommands(const CliOptions& options, Profile& profile, std::ostream& out, std::ostream& err);
+    // err: where the trace and convert commands write their failures.
+    CliCommands(const CliOptions& options, Profile& profile, std::ostream& out);
     ~CliCommands();
 
     int run();
@@ -49,8 +51,8 @@ private:
     // The list whose active entry the commands work on: one of its own holding --device, else
     // the profile's device list.
     DeviceRegistry& workingList();
-    // The instrument to work with: the working list's active entry. Null, with the reason on
-    // err, when there is none.
+    // The instrument to work with: the working list's active entry. Null, with the reason
+    // shown, when there is none.
     DeviceLink* device();
     int failed(const std::string& what);
     int linkFailed(DeviceLink& link, const char* operation);
@@ -59,6 +61,9 @@ private:
     int write(const std::vector<std::string>& arguments);
     int query(const std::vector<std::string>& arguments);
     int read(const std::vector<std::string>& arguments);
+    // Prints what came of a query or read; the exit status for a reply that was or was not
+    // whole text.
+    int printReply(const std::string& reply, bool whole);
     int poll(const std::vector<std::string>& arguments);
     int clear(const std::vector<std::string>& arguments);
     int remote(const std::vector<std::string>& arguments);
@@ -88,7 +93,6 @@ private:
     const CliOptions& m_options;
     Profile& m_profile;
     std::ostream& m_out;
-    std::ostream& m_err;
     std::istream* m_in = &std::cin;
     DeviceRegistry m_devices;
     DeviceRegistry m_ownDevices;

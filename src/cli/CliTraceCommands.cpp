@@ -9,7 +9,9 @@
 #include "cli/CliCommands.h"
 #include "comm/DeviceLink.h"
 #include "comm/DeviceRegistry.h"
+#include "shell/AppContext.h"
 #include "shell/Strings.h"
+#include "shell/UserInterface.h"
 #include "waveform/TraceFetch.h"
 #include "waveform/TraceNames.h"
 #include "waveform/TraceSend.h"
@@ -101,12 +103,12 @@ bool CliTraceCommands::Arguments::takeValue(const std::string& option, const std
 }
 
 int CliTraceCommands::failed(const std::string& what) {
-    m_err << "corvix-cli: " << what << "\n";
+    ui().showMessage(what, MessageIcon::Error);
     return CliCommands::kFailed;
 }
 
 int CliTraceCommands::usage(const std::string& problem) {
-    m_err << "corvix-cli: " << problem << "\n";
+    ui().showMessage(problem, MessageIcon::Error);
     return CliCommands::kUsage;
 }
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     corvix::keepClassicProcessNumbers();
     QCoreApplication::setOrganizationName("Corvix");
     QCoreApplication::setApplicationName("Corvix");
-    corvix::ConsoleUserInterface ui;
+    corvix::ConsoleUserInterface ui(stderr, "corvix-cli: ");
     ui.setAssumeYes(options.assumeYes);
     corvix::SettingsProfile profile;
     corvix::AppContext context = corvix::appContext();
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     corvix::StandardFolders::apply(context);
     corvix::ScopedAppContext installed(context);
 
-    corvix::CliCommands commands(options, profile, std::cout, std::cerr);
+    corvix::CliCommands commands(options, profile, std::cout);
     int status = commands.run();
     if (status == corvix::CliCommands::kUsage) {
         std::fprintf(stderr, "\n%s\n%s", corvix::CliOptions::usage(),

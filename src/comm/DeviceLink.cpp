@@ -5,6 +5,7 @@
 
 #include "comm/DefiniteLengthBlock.h"
 #include "comm/InstrumentIdentification.h"
+#include "shell/Strings.h"
 
 namespace corvix {
 
@@ -129,6 +130,13 @@ std::string DeviceLink::ReadReply(int capacity) {
     }
     buffer[static_cast<size_t>(capacity)] = '\0';
     return buffer.data();
+}
+
+std::string DeviceLink::failureText(const char* operation) {
+    int status = 0, error = 0, count = 0;
+    GetStatus(status, error, count);
+    return formatText(text(StringId::LinkOperationFailed), operation, status, error,
+                      GetAddressString().c_str());
 }
 
 void DeviceLink::Identify(bool skipDeviceClear, float timeoutSeconds) {

@@ -82,6 +82,9 @@ public:
 
     // Reads one reply as text (at most capacity characters); empty when the read failed.
     std::string ReadReply(int capacity);
+    // What the person is told when operation ("read", "write", ...) failed just now: the
+    // operation, the link's status word and error code, and the address.
+    std::string failureText(const char* operation);
 
     // Identification fills ident (InstrumentIdentification does the work). skipDeviceClear
     // keeps what the instrument holds; the link's timeout is put back as it was found.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "comm/GpibLink.h"
+#include "comm/IdentifyDevice.h"
 #include "comm/LinkSettingsGuard.h"
 #include "comm/NetworkLink.h"
 #include "comm/SerialLink.h"
@@ -26,7 +27,6 @@ constexpr int kGpibHighestAddress = 30;
 constexpr int kSerialPorts = 4;
 constexpr const char* kDefaultSerialSettings = "19200,8,N,1";
 constexpr float kCheckTimeout = 4.0f;
-constexpr float kIdentifyTimeout = 1.0f;
 
 std::string entrySection(int index) {
     return "Devices/Device" + std::to_string(index);
@@ -170,7 +170,7 @@ std::string DeviceRegistry::busName(int busKind) {
 }
 
 const char* DeviceRegistry::statusName(const DeviceLink& link) {
-    return link.ident.alive || link.ident.modelFamily == kFamilyPc ? "Alive" : "Dead";
+    return link.ident.answered() ? "Alive" : "Dead";
 }
 
 void DeviceRegistry::load(const Profile& profile) {
@@ -341,7 +341,7 @@ void DeviceRegistry::FindDevices(Profile& profile) {
 void DeviceRegistry::IdentifyAllDevices() {
     WaitCursor wait(ui());
     for (const std::unique_ptr<DeviceLink>& link : m_devices) {
-        link->Identify(false, kIdentifyTimeout);
+        identifyDevice(*link, IfSilent::SayNothing);
     }
     clampActiveIndex();
 }

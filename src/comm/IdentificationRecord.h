@@ -39,6 +39,9 @@ struct IdentificationRecord {
     bool isNova = false;               // "IsNovaScope"
     bool powerOn = false;              // "PowerOn"
     bool massStorageCapable = true;    // "IsMassStorageCapable"
+
+    // The PC's own entry has nothing to answer with and still counts as there.
+    bool answered() const { return alive || modelFamily == kFamilyPc; }
 };
 
 }  // namespace corvix

@@ -11,17 +11,6 @@ namespace {
 
 std::atomic<bool> g_cancelRequested{false};
 
-const char* iconWord(MessageIcon icon) {
-    switch (icon) {
-        case MessageIcon::Warning:
-            return "warning: ";
-        case MessageIcon::Error:
-            return "error: ";
-        default:
-            return "";
-    }
-}
-
 // Draws "text  NN%" in place on a terminal; says nothing when the stream is a file or pipe,
 // so scripted output stays clean.
 class ConsoleProgressSurface : public ProgressSurface {
@@ -68,12 +57,18 @@ void ConsoleUserInterface::requestCancel() {
     g_cancelRequested = true;
 }
 
-void ConsoleUserInterface::showMessage(const std::string& text, MessageIcon icon,
+void ConsoleUserInterface::showMessage(const std::string& text, MessageIcon,
                                        const std::string& caption) {
-    if (!caption.empty()) {
-        std::fprintf(m_stream, "%s: ", caption.c_str());
-    }
-    std::fprintf(m_stream, "%s%s\n", iconWord(icon), text.c_str());
+    // The exit status tells a failure from a note, so the icon adds nothing to the words.
+    std::string head = m_prefix + (caption.empty() ? "" : caption + ": ");
+    size_t start = 0;
+    do {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        std::fprintf(m_stream, "%s%s\n", head.c_str(), line.c_str());
+        head = m_prefix;
+        start = end == std::string::npos ? text.size() : end + 1;
+    } while (start < text.size());
 }
 
 Answer ConsoleUserInterface::ask(const std::string& text, QuestionButtons buttons,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "shell/UserInterface.h"
 
@@ -12,7 +13,10 @@ namespace corvix {
 // and folder choices take the path the caller proposed, progress is drawn on a terminal.
 class ConsoleUserInterface : public UserInterface {
 public:
-    explicit ConsoleUserInterface(std::FILE* stream = stderr) : m_stream(stream) {}
+    // prefix starts every line of a message ("corvix-cli: "), so that a program's messages can
+    // be told from those of the others writing to the same stream.
+    explicit ConsoleUserInterface(std::FILE* stream = stderr, std::string prefix = {})
+        : m_stream(stream), m_prefix(std::move(prefix)) {}
 
     // Answer every Yes/No question with Yes (corvix-cli --yes); otherwise the cautious answer.
     void setAssumeYes(bool yes) { m_assumeYes = yes; }
@@ -41,6 +45,7 @@ public:
 
 private:
     std::FILE* m_stream;
+    std::string m_prefix;
     bool m_assumeYes = false;
 };
 

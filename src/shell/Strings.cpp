@@ -84,6 +84,8 @@ constexpr Entry kStrings[] = {
     {StringId::ConnectionOk, "Connection to device is OK"},
     {StringId::CannotCommunicate,
      "Cannot communicate with device\nCheck cables and device address"},
+    {StringId::DeviceDidNotAnswer, "The instrument at %s did not answer"},
+    {StringId::LinkOperationFailed, "%s failed (status 0x%04X, error %d) on %s"},
     {StringId::NoDeviceSelected,
      "No device is selected, use 'Add' or 'Find' to add to the device list."},
     {StringId::WelcomeText,

@@ -43,6 +43,8 @@ enum class StringId : int {
     AddDeviceQuestion = 30106,
     AlignFrontPanel = 30107,
     CannotOpenFile = 30108,
+    DeviceDidNotAnswer = 30109,
+    LinkOperationFailed = 30110,
     CannotExportEmptyArray = 30000,
     ErrorWritingExportFile = 30001,
     ErrorWritingLog = 30002,

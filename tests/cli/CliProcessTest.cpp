@@ -68,7 +68,8 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
         std::vector<std::string> arguments;
         std::string input;
         int exitCode;
-        std::string output;  // a regular expression the standard output contains
+        std::string output;        // a regular expression the standard output contains
+        std::string message = "";  // one standard error contains
     };
     std::string folder = home.path();
     home.write("config/Corvix/Corvix.ini", "[Macros]\nMacro1=*IDN?\nMacro1Repeat=2\n");
@@ -96,13 +97,25 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
         {{"trace", "--help"}, "", 0, "^usage: corvix-cli .*trace list"},
         {{"devices", "add", sim.resource()}, "", 0, "^\\*0 +KA"},
         {{"devices", "use", "0"}, "", 0, "^\\*0"},
-        {{"devices", "test", "0"}, "", 0, "."},
+        {{"devices", "test", "0"},
+         "",
+         0,
+         "^\\*0 +KA354 +Alive",
+         "^corvix-cli: Connection to device is OK\n$"},
         {{"devices", "list"}, "", 0, "^\\*0 +KA"},
         // No GPIB driver and no instrument on a serial port: the search says it found nothing;
         // the network entry stays.
-        {{"devices", "find"}, "", 1, "^\\*0 +KA"},
+        {{"devices", "find"},
+         "",
+         1,
+         "^\\*0 +KA",
+         "^corvix-cli: No devices found\ncorvix-cli: Check"},
         {{"devices", "remove", "0"}, "", 0, "^$"},
-        {{"--timeout", "1", "read"}, "", 1, "^$"},
+        {{"--timeout", "1", "read"},
+         "",
+         1,
+         "^$",
+         "^corvix-cli: read failed \\(status 0x[0-9A-F]{4}, error [0-9]+\\) on 127\\.0\\.0\\.1:"},
     };
     for (const Step& step : steps) {
         test::ProcessResult result = cli(step.arguments, step.input);
@@ -112,6 +125,8 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
         EXPECT_TRUE(std::regex_search(result.out, std::regex(step.output)))
             << typed << " printed:\n"
             << result.out;
+        EXPECT_TRUE(std::regex_search(result.err, std::regex(step.message))) << typed << " said:\n"
+                                                                             << result.err;
     }
     EXPECT_FALSE(std::filesystem::exists(home.file("screen.jpg")));
     for (const char* file : {"c1.trc", "c2.txt", "c1.txt", "ascii/c1.trc.txt", "screen.png"}) {
@@ -263,7 +278,11 @@ std::vector<HostileCase> hostileCases() {
          "longer than"},
         {"trickling reply", {replyTo("*IDN?", {}, After::Trickle)}, {"query", "*IDN?"}},
         // Identification asks in lower case.
-        {"trickling identification", {replyTo("*idn?", {}, After::Trickle)}, {"identify"}, 4},
+        {"trickling identification",
+         {replyTo("*idn?", {}, After::Trickle)},
+         {"identify"},
+         4,
+         "^corvix-cli: The instrument at 127\\.0\\.0\\.1:[0-9]+ did not answer\n$"},
         {"trickling trace",
          {replyTo(":WF?", {{"ALL,#9000100000", -1, false}}, After::Trickle)},
          {"trace", "get", "C1", "FILE"}},

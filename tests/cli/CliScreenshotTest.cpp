@@ -45,13 +45,12 @@ protected:
         }
         CliOptions options = CliOptions::parse(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(options.error, "");
-        CliCommands commands(options, context.profile, out, err);
+        CliCommands commands(options, context.profile, out);
         return commands.run();
     }
 
     test::TestContext context;
     std::ostringstream out;
-    std::ostringstream err;
 };
 
 // What the command adds to ScreenPictureFile (tested with the display): the capture with its
@@ -59,7 +58,8 @@ protected:
 TEST_F(CliScreenshotTest, BmpIsTheDisplayedImageAndDashIsPngOnStandardOutput) {
     test::NetworkInstrument instrument;
     const std::string file = context.data.file("screen.bmp");
-    ASSERT_EQ(run(instrument, {file, "--white"}), CliCommands::kOk) << err.str();
+    ASSERT_EQ(run(instrument, {file, "--white"}), CliCommands::kOk)
+        << testing::PrintToString(context.ui.messageTexts());
     EXPECT_EQ(out.str(), file + "\n");
     const std::string bitmap = readAll(file);
     ASSERT_GT(bitmap.size(), 54u + 1024u + 640u * 480u - 1u);
@@ -68,7 +68,8 @@ TEST_F(CliScreenshotTest, BmpIsTheDisplayedImageAndDashIsPngOnStandardOutput) {
     EXPECT_EQ(bitmap.substr(54, 3), std::string("\xFF\xFF\xFF"));
 
     out.str({});
-    ASSERT_EQ(run(instrument, {"-"}), CliCommands::kOk) << err.str();
+    ASSERT_EQ(run(instrument, {"-"}), CliCommands::kOk)
+        << testing::PrintToString(context.ui.messageTexts());
     EXPECT_EQ(pngSize(out.str()), std::make_pair(640u, 480u));
 }
 

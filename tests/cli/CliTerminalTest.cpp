@@ -24,7 +24,7 @@ protected:
         CliOptions options = CliOptions::parse(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(options.error, "");
         std::istringstream in(input);
-        CliCommands commands(options, context.profile, out, err);
+        CliCommands commands(options, context.profile, out);
         commands.setInput(in);
         return commands.run();
     }
@@ -33,7 +33,6 @@ protected:
     test::NetworkInstrument instrument;
     std::string m_resource = "net:" + instrument.address();
     std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(CliTerminalTest, TerminalSendsEachLineAndPrintsTheReplies) {

@@ -27,14 +27,13 @@ class CliTraceTest : public testing::Test {
 protected:
     int run(std::vector<std::string> arguments) {
         out.str({});
-        err.str({});
         std::vector<const char*> argv = {"corvix-cli", "--device", m_resource.c_str()};
         for (const std::string& argument : arguments) {
             argv.push_back(argument.c_str());
         }
         CliOptions options = CliOptions::parse(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(options.error, "");
-        CliCommands commands(options, context.profile, out, err);
+        CliCommands commands(options, context.profile, out);
         return commands.run();
     }
 
@@ -47,11 +46,11 @@ protected:
     test::NetworkInstrument instrument;
     std::string m_resource = "net:" + instrument.address();
     std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(CliTraceTest, ListNamesTheInstrumentsTraces) {
-    ASSERT_EQ(run({"trace", "list"}), CliCommands::kOk) << err.str();
+    ASSERT_EQ(run({"trace", "list"}), CliCommands::kOk)
+        << testing::PrintToString(context.ui.messageTexts());
     EXPECT_THAT(out.str(), StartsWith("C1\nC2\n"));
     EXPECT_THAT(out.str(), HasSubstr("\nM1\n"));
 }

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "comm/DeviceRegistry.h"
+#include "comm/GpibLibrary.h"
 #include "comm/ui/NetworkDeviceDialog.h"
 #include "comm/ui/ScopeSelectorDialog.h"
 #include "shell/MainCommands.h"
@@ -27,6 +28,7 @@
 #include "shell/ui/SettingsProfile.h"
 #include "shell/ui/SplashWindow.h"
 #include "shell/ui/WhatsNewDialog.h"
+#include "support/GpibStandIn.h"
 #include "support/NetworkInstrument.h"
 #include "support/QtTestSupport.h"
 #include "support/TestContext.h"
@@ -184,6 +186,24 @@ private slots:
         dialog.accept();
         QCOMPARE(context.profile.getInt("Devices", "NumDevices", -1), 0);
         QVERIFY(context.profile.contains("DeviceList", "ColumnWidth6"));
+    }
+
+    // The network entry stays from before: the search itself found nothing.
+    void scopeFinderSaysWhenTheSearchFoundNothing() {
+        test::TestContext context;
+        test::ScopedEnvironment noDriver(GpibLibrary::kEnvironmentName, "libcorvix-none.so");
+        GpibLibrary::instance().unbind();
+        for (int port = 1; port <= 4; ++port) {
+            context.profile.setString("Ports", "COM" + std::to_string(port), "/nonexistent/tty");
+        }
+        DeviceRegistry devices;
+        devices.add(DeviceRegistry::createLink(kBusNetwork, "kept.example", ""));
+        ScopeSelectorDialog dialog(devices, context.profile);
+        dialog.findDevices();
+        GpibLibrary::instance().unbind();
+        QCOMPARE(dialog.list()->topLevelItemCount(), 1);
+        QCOMPARE(context.ui.messageTexts(),
+                 (std::vector<std::string>{text(StringId::NoDevicesFound)}));
     }
 
     void columnWidthsTheListCannotShowAreSavedSmall() {

@@ -9,8 +9,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
+#include "comm/AddDevice.h"
 #include "comm/DeviceRegistry.h"
+#include "comm/FindDevices.h"
+#include "comm/IdentifyDevice.h"
+#include "comm/TestConnection.h"
 #include "shell/AppContext.h"
 #include "shell/Profile.h"
 #include "shell/Strings.h"
@@ -22,7 +27,6 @@ namespace {
 
 constexpr int kColumns = 6;
 constexpr int kDefaultWidths[kColumns] = {90, 50, 60, 80, 60, 100};
-constexpr float kIdentifyTimeout = 1.0f;
 
 std::string widthName(int column) {
     return "ColumnWidth" + std::to_string(column + 1);
@@ -122,46 +126,39 @@ bool ScopeSelectorDialog::requireSelection() {
     return false;
 }
 
-void ScopeSelectorDialog::identify(int index) {
-    WaitCursor wait(ui());
-    m_devices.at(index)->Identify(false, kIdentifyTimeout);
-}
-
 void ScopeSelectorDialog::findDevices() {
-    m_devices.FindDevices(m_profile);
-    if (m_devices.size() > 0) {
-        m_profile.setInt("General", "FoundDevicesBefore", 1);
-    } else {
-        ui().showMessage(text(StringId::NoDevicesFound), MessageIcon::Information);
-    }
+    corvix::findDevices(m_devices, m_profile);
     m_devices.setActiveIndex(0);
     refresh(0);
 }
 
-void ScopeSelectorDialog::addDevice() {
+std::optional<DeviceResource> ScopeSelectorDialog::askNewDevice() {
+    struct Choice {
+        int busKind;
+        const char* address;
+    };
+    constexpr Choice kChoices[] = {{kBusRs232, "1"}, {kBusGpib0, "1"}, {kBusNetwork, ""}};
     int choice =
         ui().choose(text(StringId::AddDeviceQuestion), {"RS232", "GPIB", "Network"}, "Add Device");
-    std::unique_ptr<DeviceLink> link;
-    switch (choice) {
-        case 0:
-            link = DeviceRegistry::createLink(kBusRs232, "1", "");
-            break;
-        case 1:
-            link = DeviceRegistry::createLink(kBusGpib0, "1", "");
-            break;
-        case 2:
-            link = DeviceRegistry::createLink(kBusNetwork, "", "");
-            break;
-        default:
-            return;
+    if (choice < 0 || choice >= static_cast<int>(std::size(kChoices))) {
+        return std::nullopt;
     }
+    // The address dialog belongs to the kind of link. This link only carries the answer: it
+    // lets go of a serial port before the list's own entry opens it.
+    std::unique_ptr<DeviceLink> link =
+        DeviceRegistry::createLink(kChoices[choice].busKind, kChoices[choice].address, "");
     if (!link->EditAddress()) {
+        return std::nullopt;
+    }
+    return DeviceResource{false, link->busKind, link->GetAddressString(), link->auxSettings};
+}
+
+void ScopeSelectorDialog::addDevice() {
+    std::optional<DeviceResource> resource = askNewDevice();
+    if (!resource) {
         return;
     }
-    int index = m_devices.add(std::move(link));
-    identify(index);
-    m_profile.setInt("General", "FoundDevicesBefore", 1);
-    refresh(index);
+    refresh(corvix::addDevice(m_devices, m_profile, *resource));
     useSelected();
 }
 
@@ -180,11 +177,8 @@ void ScopeSelectorDialog::testConnection() {
         return;
     }
     int index = selectedIndex();
-    identify(index);
+    corvix::testConnection(m_devices, m_profile, index);
     refresh(index);
-    bool alive = m_devices.at(index)->ident.alive;
-    ui().showMessage(text(alive ? StringId::ConnectionOk : StringId::CannotCommunicate),
-                     alive ? MessageIcon::Information : MessageIcon::Warning);
 }
 
 void ScopeSelectorDialog::editProperties() {
@@ -196,7 +190,7 @@ void ScopeSelectorDialog::editProperties() {
         return;
     }
     m_devices.saveBus(m_profile, index);
-    identify(index);
+    identifyDevice(*m_devices.at(index), IfSilent::SayNothing);
     refresh(index);
 }
 

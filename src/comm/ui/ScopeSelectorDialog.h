@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
+
+#include "comm/DeviceResource.h"
 
 class QTreeWidget;
 class QPoint;
@@ -41,7 +44,8 @@ public slots:
 private:
     void refresh(int select);
     bool requireSelection();
-    void identify(int index);
+    // The kind and address of a device to add, from the person; nothing when cancelled.
+    std::optional<DeviceResource> askNewDevice();
     void saveColumnWidths();
     void showContextMenu(const QPoint& position);
 

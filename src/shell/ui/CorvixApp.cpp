@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "comm/AddDevice.h"
 #include "comm/ui/ScopeSelectorDialog.h"
 #include "display/ui/CScopeDisplayChildFrm.h"
 #include "shell/AppContext.h"
@@ -149,8 +150,8 @@ bool CorvixApp::start(const Options& options) {
     m_context = std::make_unique<ScopedAppContext>(context);
 
     m_devices.load(*m_profile);
-    if (options.device) {
-        useDeviceFromCommandLine(*options.device);
+    if (options.device && !options.device->active) {
+        m_devices.setActiveIndex(addDevice(m_devices, *m_profile, *options.device));
     }
 
     QApplication::setWindowIcon(ProgramArt::icon());
@@ -177,20 +178,6 @@ bool CorvixApp::start(const Options& options) {
                            [this] { afterSplash([this] { offerFirstSearch(); }); });
     }
     return true;
-}
-
-void CorvixApp::useDeviceFromCommandLine(const DeviceResource& resource) {
-    if (resource.active) {
-        return;
-    }
-    int index = m_devices.find(resource.busKind, resource.address);
-    if (index < 0) {
-        index = m_devices.add(
-            DeviceRegistry::createLink(resource.busKind, resource.address, resource.auxSettings));
-        m_devices.at(index)->Identify(false, 1.0f);
-        m_profile->setInt("General", "FoundDevicesBefore", 1);
-    }
-    m_devices.setActiveIndex(index);
 }
 
 void CorvixApp::registerDocumentTypes() {

@@ -69,7 +69,6 @@ public:
 private:
     void registerDocumentTypes();
     void connectCommands();
-    void useDeviceFromCommandLine(const DeviceResource& resource);
     void showWhatsNewOnce();
     void offerFirstSearch();
     // Runs action once the splash window is gone: a dialog shown under it could not be
