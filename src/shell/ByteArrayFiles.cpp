@@ -14,6 +14,7 @@
 
 #include "shell/AppContext.h"
 #include "shell/ErrorLog.h"
+#include "shell/PartialFile.h"
 #include "shell/PosixFile.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
@@ -35,8 +36,10 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The file takes its name only once all of it is written.
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool withHeader) {
-    PosixFile file(path, O_WRONLY | O_CREAT | O_TRUNC);
+    PartialFile partial(path);
+    PosixFile file(partial.path(), O_WRONLY | O_CREAT | O_TRUNC);
     if (!file.isOpen()) {
         return false;
     }
@@ -50,7 +53,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool 
         length -= 8;
     }
     bool written = file.writeAll(bytes.data(), length);
-    return file.close() && written;
+    return file.close() && written && partial.commit();
 }
 
 enum class ReadResult { Ok, Empty, Failed };

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "waveform/AsciiExport.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -25,14 +22,9 @@ ProgressCallback& exportProgress() {
     return callback;
 }
 
-// A file that could not be written completely is removed rather than left looking whole.
 bool finish(TextFileWriter& file, const std::string& path) {
     if (file.close()) {
         return true;
-    }
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        ::unlink(path.c_str());
     }
     ui().showMessage(formatText(text(StringId::ErrorWritingAsciiFile), path.c_str()),
                      MessageIcon::Warning);

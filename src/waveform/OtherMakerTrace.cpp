@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "waveform/OtherMakerTrace.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -80,10 +77,9 @@ bool writeOtherMakerAscii(const std::vector<uint8_t>& samples, const OtherMakerP
             file.print(kLineRoom, "%14.12f\r\n", static_cast<double>(value));
         }
     }
-    if (file.close() && inRange) {
+    if (inRange && file.close()) {
         return true;
     }
-    ::unlink(path.c_str());
     ui().showMessage(inRange ? formatText(text(StringId::ErrorWritingAsciiFile), path.c_str())
                              : text(StringId::PreambleOutOfRange),
                      MessageIcon::Warning);

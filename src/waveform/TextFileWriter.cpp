@@ -10,7 +10,7 @@
 namespace corvix {
 
 TextFileWriter::TextFileWriter(const std::string& path)
-    : m_file(path, O_WRONLY | O_CREAT | O_TRUNC) {}
+    : m_partial(path), m_file(m_partial.path(), O_WRONLY | O_CREAT | O_TRUNC) {}
 
 void TextFileWriter::writeText(std::string_view text) {
     for (char c : text) {
@@ -75,7 +75,7 @@ void TextFileWriter::flush() {
 bool TextFileWriter::close() {
     flush();
     bool closed = m_file.close();
-    return closed && !m_failed;
+    return closed && !m_failed && m_partial.commit();
 }
 
 }  // namespace corvix

@@ -6,16 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/PartialFile.h"
 #include "shell/PosixFile.h"
 
 namespace corvix {
 
 // A text file written through a large buffer, with the line ends of a file opened in text mode
 // on the instrument's PC: writeText turns each "\n" into CR LF. A write error is remembered
-// and reported by close().
+// and reported by close(). The file takes its name only when close() succeeds: a writer that
+// fails or gives up before leaves whatever had that name before.
 class TextFileWriter {
 public:
-    // Creates or truncates path.
     explicit TextFileWriter(const std::string& path);
 
     bool isOpen() const { return m_file.isOpen(); }
@@ -30,7 +31,7 @@ public:
     // printf's text of format, which must fit in length characters; a longer one is not
     // written and fails the file.
     void print(size_t length, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    // Flushes and closes; false when anything failed to reach the file.
+    // Flushes, closes and gives the file its name; false when anything failed to reach it.
     bool close();
 
 private:
@@ -39,6 +40,7 @@ private:
     void flush();
     void fail();
 
+    PartialFile m_partial;
     PosixFile m_file;
     std::vector<char> m_buffer;
     size_t m_used = 0;

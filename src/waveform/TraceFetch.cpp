@@ -7,7 +7,6 @@
 #include "comm/LinkProgressScope.h"
 #include "shell/AppContext.h"
 #include "shell/ByteArrayFiles.h"
-#include "shell/PartialFile.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "waveform/AsciiExport.h"
@@ -59,17 +58,9 @@ bool TraceFetch::read(const CaptureSettings& settings, const char* block) {
 }
 
 bool TraceFetch::saveTraceFile(const std::string& path) const {
-    PartialFile file(path);
     std::string folder;
-    if (!ExportByteArray(folder, file.path(), &m_bytes, false, kTraceExtension,
-                         text(StringId::TraceFileFilter), true)) {
-        return false;
-    }
-    if (!file.commit()) {
-        ui().showMessage(text(StringId::ErrorWritingExportFile), MessageIcon::Error);
-        return false;
-    }
-    return true;
+    return ExportByteArray(folder, path, &m_bytes, false, kTraceExtension,
+                           text(StringId::TraceFileFilter), true);
 }
 
 bool TraceFetch::prepareText() {
@@ -97,18 +88,11 @@ bool TraceFetch::saveText(const std::string& path, const AsciiFormat& format) {
     if (!prepareText()) {
         return false;
     }
-    PartialFile file(path);
     WaitCursor wait(ui());
-    bool written = m_preamble ? writeOtherMakerAscii(m_bytes, *m_preamble, file.path(),
-                                                     format.withTime(), format.delimiter())
-                              : writeAsciiData(*m_waveform, file.path(), format.withTime(),
-                                               format.delimiter(), format.raw);
-    if (written && !file.commit()) {
-        ui().showMessage(formatText(text(StringId::ErrorWritingAsciiFile), path.c_str()),
-                         MessageIcon::Warning);
-        return false;
-    }
-    return written;
+    return m_preamble ? writeOtherMakerAscii(m_bytes, *m_preamble, path, format.withTime(),
+                                             format.delimiter())
+                      : writeAsciiData(*m_waveform, path, format.withTime(), format.delimiter(),
+                                       format.raw);
 }
 
 std::optional<std::string> TraceFetch::descriptor() const {
