@@ -230,7 +230,7 @@ int CliCommands::identify(const std::vector<std::string>&) {
     if (!link) {
         return kFailed;
     }
-    if (!identifyDevice(*link)) {
+    if (!identifyDevice(*link, IfSilent::Tell, identifyTimeout())) {
         return kFailed;
     }
     const IdentificationRecord& id = link->ident;
@@ -279,8 +279,13 @@ int CliCommands::macro(const std::vector<std::string>& arguments) {
     return kOk;
 }
 
+float CliCommands::identifyTimeout() const {
+    return m_options.timeoutGiven ? static_cast<float>(m_options.timeout) : kIdentifyTimeout;
+}
+
 CliTraceCommands CliCommands::traceCommands() {
-    return CliTraceCommands(m_out, [this] { return device() ? &workingList() : nullptr; });
+    return CliTraceCommands(m_out, identifyTimeout(),
+                            [this] { return device() ? &workingList() : nullptr; });
 }
 
 int CliCommands::trace(const std::vector<std::string>& arguments) {

@@ -72,6 +72,8 @@ private:
     int devicesCommand(const std::vector<std::string>& arguments);
     int terminal(const std::vector<std::string>& arguments);
     int macro(const std::vector<std::string>& arguments);
+    // How long identification waits for each answer.
+    float identifyTimeout() const;
     CliTraceCommands traceCommands();
     int trace(const std::vector<std::string>& arguments);
     int convert(const std::vector<std::string>& arguments);

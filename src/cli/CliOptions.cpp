@@ -68,6 +68,7 @@ CliOptions CliOptions::parse(int argc, const char* const* argv) {
                 options.error = "--timeout needs a number of seconds above 0 and up to 3600";
                 return options;
             }
+            options.timeoutGiven = true;
         } else if (!std::strcmp(arg, "--yes") || !std::strcmp(arg, "-y")) {
             options.assumeYes = true;
         } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
@@ -95,11 +96,11 @@ const char* CliOptions::usage() {
            "                      active  TCPIP0::HOST::INSTR  GPIB0::ADDRESS::INSTR\n"
            "                      ASRL/dev/ttyUSB0::INSTR\n"
            "  --timeout SECONDS   the time-out of each operation that has no fixed one of\n"
-           "                      its own (default 10). These keep their own: identification\n"
-           "                      (1 s), the wait for a trace's first bytes (100 s), the\n"
-           "                      screen print (30 s; over RS232 1 s) and its responsiveness\n"
-           "                      check (4 s), trace send (10 s), file transfers (30 s, floppy\n"
-           "                      100 s)\n"
+           "                      its own (default 10), and of identification when given\n"
+           "                      (else 1 s). These keep their own: the wait for a trace's\n"
+           "                      first bytes (100 s), the screen print (30 s; over RS232\n"
+           "                      1 s) and its responsiveness check (4 s), trace send (10 s),\n"
+           "                      file transfers (30 s, floppy 100 s)\n"
            "  -y, --yes           answer Yes to every question\n"
            "  -h, --help          show this help and exit\n"
            "  -v, --version       show the version and exit\n"

@@ -14,6 +14,9 @@ namespace corvix {
 struct CliOptions {
     std::optional<DeviceResource> device;  // none: the profile's active device
     double timeout = 10.0;
+    // Whether --timeout was given: identification then waits that long instead of its own
+    // short wait, for an instrument known to be slow to answer.
+    bool timeoutGiven = false;
     bool assumeYes = false;
     bool help = false;
     bool version = false;

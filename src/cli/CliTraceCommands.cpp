@@ -21,8 +21,6 @@ namespace corvix {
 
 namespace {
 
-constexpr float kIdentifyTimeout = 1.0f;
-
 // The numbered options of "trace get": the instrument's WFSU values and the number of captures.
 constexpr const char* kNumberOptions[] = {"--sparsing", "--points", "--first", "--segment",
                                           "--count"};
@@ -141,7 +139,7 @@ DeviceRegistry* CliTraceCommands::identifiedDevices() {
         // the operation runs with.
         DeviceLink& link = devices->GetActiveDevice();
         float timeout = link.GetTimeout();
-        link.Identify(true, kIdentifyTimeout);
+        link.Identify(true, m_identifyTimeout);
         link.SetTimeout(timeout);
     }
     return devices;

@@ -16,8 +16,9 @@ class CliTraceCommands {
 public:
     // devices gives the list whose active instrument to work with, or null after reporting
     // why there is none.
-    CliTraceCommands(std::ostream& out, std::function<DeviceRegistry*()> devices)
-        : m_out(out), m_devices(std::move(devices)) {}
+    CliTraceCommands(std::ostream& out, float identifyTimeout,
+                     std::function<DeviceRegistry*()> devices)
+        : m_out(out), m_identifyTimeout(identifyTimeout), m_devices(std::move(devices)) {}
 
     // trace list | get NAME FILE [...] | props NAME | send FILE MEMORY
     int trace(const std::vector<std::string>& arguments);
@@ -45,6 +46,7 @@ private:
     int usage(const std::string& problem);
 
     std::ostream& m_out;
+    float m_identifyTimeout;
     std::function<DeviceRegistry*()> m_devices;
 };
 

@@ -8,18 +8,10 @@
 
 namespace corvix {
 
-namespace {
-
-// An instrument that is there answers "*idn?" well within this; a longer wait only keeps the
-// person waiting for one that is not.
-constexpr float kIdentifyTimeout = 1.0f;
-
-}  // namespace
-
-bool identifyDevice(DeviceLink& link, IfSilent ifSilent) {
+bool identifyDevice(DeviceLink& link, IfSilent ifSilent, float seconds) {
     {
         WaitCursor wait(ui());
-        link.Identify(false, kIdentifyTimeout);
+        link.Identify(false, seconds);
     }
     if (!link.ident.answered() && ifSilent == IfSilent::Tell) {
         ui().showMessage(

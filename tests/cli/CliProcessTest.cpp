@@ -61,6 +61,21 @@ TEST_F(CliProcessTest, QueryAnswersAtOnceOnOneLink) {
     EXPECT_LT(seconds.count(), 5.0);
 }
 
+// An instrument slow to answer is identified when the person gives it the time.
+TEST_F(CliProcessTest, IdentifyWaitsAsLongAsTimeoutSays) {
+    test::SimulatorProgram slow({"--delay-ms", "1200"});
+    ASSERT_FALSE(slow.resource().empty());
+    test::ProcessResult quick = test::runProgram(
+        CORVIX_CLI_PROGRAM, {"--device", slow.resource(), "identify"}, environment(), {});
+    EXPECT_EQ(quick.exitCode, 1);
+    EXPECT_THAT(quick.err, HasSubstr("did not answer"));
+    test::ProcessResult patient = test::runProgram(
+        CORVIX_CLI_PROGRAM, {"--device", slow.resource(), "--timeout", "3", "identify"},
+        environment(), {});
+    EXPECT_EQ(patient.exitCode, 0) << patient.err;
+    EXPECT_THAT(patient.out, HasSubstr("Model: KA"));
+}
+
 // Each command once, in the order a user would try them; later lines use what earlier ones
 // wrote.
 TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
