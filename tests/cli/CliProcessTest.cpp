@@ -296,7 +296,7 @@ std::vector<HostileCase> hostileCases() {
         {"trickling identification",
          {replyTo("*idn?", {}, After::Trickle)},
          {"identify"},
-         4,
+         1,
          "^corvix-cli: The instrument at 127\\.0\\.0\\.1:[0-9]+ did not answer\n$"},
         {"trickling trace",
          {replyTo(":WF?", {{"ALL,#9000100000", -1, false}}, After::Trickle)},
@@ -398,7 +398,10 @@ TEST_F(CliProcessTest, AHostileInstrumentNeverCrashesExhaustsStallsOrMisleadsThe
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(result.signalled) << "crashed";
         EXPECT_FALSE(result.timedOut) << "still running after " << result.seconds << " s";
-        EXPECT_LE(result.seconds, row.timeout + 1);
+        // Identification asks up to three questions of a silent instrument, each waiting
+        // --timeout; every other command waits for one answer at a time.
+        const double waits = row.arguments.front() == "identify" ? 3 : 1;
+        EXPECT_LE(result.seconds, row.timeout * waits + 1);
         EXPECT_LE(result.peakKilobytes, row.peakKilobytes);
         EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
         EXPECT_TRUE(std::regex_search(result.err, std::regex(row.message))) << result.err;
