@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "comm/CommandFormat.h"
+#include "comm/SerialPortMap.h"
 #include "shell/AppContext.h"
 #include "shell/Profile.h"
 #include "shell/Strings.h"
@@ -43,8 +44,7 @@ constexpr double kMillisecondsPerByte = 10.0;
 constexpr double kLongestTimeoutMs = 1e12;
 
 std::string comPortPath(int number) {
-    return profile().getString("Ports", "COM" + std::to_string(number),
-                               "/dev/ttyS" + std::to_string(number - 1));
+    return SerialPortMap(profile()).device(number);
 }
 
 int portNumberOf(const std::string& text) {

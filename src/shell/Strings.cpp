@@ -85,6 +85,8 @@ constexpr Entry kStrings[] = {
     {StringId::CannotCommunicate,
      "Cannot communicate with device\nCheck cables and device address"},
     {StringId::DeviceDidNotAnswer, "The instrument at %s did not answer"},
+    {StringId::UseSilentDevice,
+     "The instrument at %s did not answer.\nMake it the active device all the same?"},
     {StringId::LinkOperationFailed, "%s failed (status 0x%04X, error %d) on %s"},
     {StringId::NoDeviceSelected,
      "No device is selected, use 'Add' or 'Find' to add to the device list."},

@@ -45,6 +45,7 @@ enum class StringId : int {
     CannotOpenFile = 30108,
     DeviceDidNotAnswer = 30109,
     LinkOperationFailed = 30110,
+    UseSilentDevice = 30111,
     CannotExportEmptyArray = 30000,
     ErrorWritingExportFile = 30001,
     ErrorWritingLog = 30002,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +19,7 @@
 #include "comm/DeviceRegistry.h"
 #include "comm/GpibLibrary.h"
 #include "comm/ui/NetworkDeviceDialog.h"
+#include "comm/ui/Rs232DeviceDialog.h"
 #include "comm/ui/ScopeSelectorDialog.h"
 #include "shell/MainCommands.h"
 #include "shell/Strings.h"
@@ -186,6 +189,51 @@ private slots:
         dialog.accept();
         QCOMPARE(context.profile.getInt("Devices", "NumDevices", -1), 0);
         QVERIFY(context.profile.contains("DeviceList", "ColumnWidth6"));
+    }
+
+    // A mistyped address must not quietly replace the instrument that works.
+    void addingADeviceThatDoesNotAnswerAsksBeforeUsingIt() {
+        for (Answer answer : {Answer::No, Answer::Yes}) {
+            test::TestContext context;
+            test::NetworkInstrument instrument;
+            DeviceRegistry devices;
+            devices.setActiveIndex(
+                devices.add(DeviceRegistry::createLink(kBusNetwork, instrument.address(), "")));
+            context.ui.choices = {2};  // "Network"
+            context.ui.networkAddress = "127.0.0.1:1";
+            context.ui.answers = {answer};
+            ScopeSelectorDialog dialog(devices, context.profile);
+            dialog.addDevice();
+            QCOMPARE(context.ui.questions.back(),
+                     formatText(text(StringId::UseSilentDevice), "127.0.0.1:1"));
+            QCOMPARE(devices.size(), 2);
+            QCOMPARE(devices.activeIndex(), answer == Answer::Yes ? 1 : 0);
+        }
+    }
+
+    // Each port names its device; the chosen port can be pointed at another, kept on OK only.
+    void theRs232DialogMapsItsPortsToDevices() {
+        for (bool ok : {false, true}) {
+            test::TestContext context;
+            context.profile.setString("Ports", "COM3", "/dev/ttyUSB1");
+            SerialAddressForm form;
+            form.port = 3;
+            Rs232DeviceDialog dialog(nullptr, form);
+            auto* port3 = qobject_cast<QRadioButton*>(dialog.findChildren<QRadioButton*>().at(2));
+            QCOMPARE(port3->text(), QString("COM3  (/dev/ttyUSB1)"));
+            QCOMPARE(dialog.deviceChoice()->currentText(), QString("/dev/ttyUSB1"));
+            dialog.deviceChoice()->setCurrentText("/dev/pts/7");
+            QCOMPARE(port3->text(), QString("COM3  (/dev/pts/7)"));
+            if (ok) {
+                dialog.accept();
+            } else {
+                dialog.reject();
+            }
+            QCOMPARE(context.profile.getString("Ports", "COM3", ""),
+                     std::string(ok ? "/dev/pts/7" : "/dev/ttyUSB1"));
+            QVERIFY(!context.profile.contains("Ports", "COM1"));
+            QCOMPARE(dialog.form().port, 3);
+        }
     }
 
     // The network entry stays from before: the search itself found nothing.

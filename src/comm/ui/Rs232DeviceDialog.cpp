@@ -2,13 +2,18 @@
 #include "comm/ui/Rs232DeviceDialog.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "shell/AppContext.h"
 
 namespace corvix {
 
@@ -74,6 +79,7 @@ Rs232DeviceDialog::Rs232DeviceDialog(QWidget* parent, const SerialAddressForm& f
     check(m_parity, std::clamp(form.parity, 0, 2));
     check(m_stopBits, std::clamp(form.stopBits, 0, 2));
     check(m_dataBits, form.dataBits == 7 ? 0 : 1);
+    QWidget* deviceRow = createDeviceRow();
 
     auto* note =
         new QLabel("Note: Baud-Rates higher than 19.2k are disabled for this release.", this);
@@ -82,8 +88,62 @@ Rs232DeviceDialog::Rs232DeviceDialog(QWidget* parent, const SerialAddressForm& f
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(deviceRow);
     layout->addWidget(note);
     layout->addWidget(buttons);
+}
+
+QWidget* Rs232DeviceDialog::createDeviceRow() {
+    SerialPortMap ports(profile());
+    for (int number = 1; number <= SerialPortMap::kPortCount; ++number) {
+        m_devices[static_cast<size_t>(number - 1)] = QString::fromStdString(ports.device(number));
+    }
+    auto* row = new QWidget(this);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    m_device = new QComboBox(row);
+    m_device->setEditable(true);
+    m_device->setToolTip("The serial device the chosen port stands for; a path can be typed");
+    for (const std::string& path : SerialPortMap::serialDevices()) {
+        m_device->addItem(QString::fromStdString(path));
+    }
+    line->addWidget(new QLabel("Device for the chosen port:", row));
+    line->addWidget(m_device, 1);
+    for (int i = 0; i < SerialPortMap::kPortCount; ++i) {
+        labelPort(i);
+    }
+    showPortDevice();
+    connect(m_port, &QButtonGroup::idClicked, this, &Rs232DeviceDialog::showPortDevice);
+    connect(m_device, &QComboBox::currentTextChanged, this, &Rs232DeviceDialog::takeDevice);
+    return row;
+}
+
+void Rs232DeviceDialog::showPortDevice() {
+    const QString& path = m_devices[static_cast<size_t>(std::max(0, m_port->checkedId()))];
+    QSignalBlocker quiet(m_device);
+    m_device->setCurrentText(path);
+}
+
+void Rs232DeviceDialog::takeDevice(const QString& path) {
+    int index = std::max(0, m_port->checkedId());
+    m_devices[static_cast<size_t>(index)] = path.trimmed();
+    labelPort(index);
+}
+
+void Rs232DeviceDialog::labelPort(int index) {
+    m_port->button(index)->setText(
+        QString("COM%1  (%2)").arg(index + 1).arg(m_devices[static_cast<size_t>(index)]));
+}
+
+void Rs232DeviceDialog::accept() {
+    SerialPortMap ports(profile());
+    for (int number = 1; number <= SerialPortMap::kPortCount; ++number) {
+        const QString& path = m_devices[static_cast<size_t>(number - 1)];
+        if (!path.isEmpty() && path.toStdString() != ports.device(number)) {
+            ports.setDevice(number, path.toStdString());
+        }
+    }
+    QDialog::accept();
 }
 
 SerialAddressForm Rs232DeviceDialog::form() const {

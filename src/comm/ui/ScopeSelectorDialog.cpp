@@ -158,8 +158,15 @@ void ScopeSelectorDialog::addDevice() {
     if (!resource) {
         return;
     }
-    refresh(corvix::addDevice(m_devices, m_profile, *resource));
-    useSelected();
+    int index = corvix::addDevice(m_devices, m_profile, *resource);
+    refresh(index);
+    // A mistyped address should not silently replace the instrument that works.
+    const DeviceLink& added = *m_devices.at(index);
+    if (added.ident.answered() ||
+        ui().ask(formatText(text(StringId::UseSilentDevice), added.GetAddressString().c_str()),
+                 QuestionButtons::YesNo) == Answer::Yes) {
+        useSelected();
+    }
 }
 
 void ScopeSelectorDialog::removeDevice() {
