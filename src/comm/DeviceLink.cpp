@@ -135,6 +135,10 @@ std::string DeviceLink::ReadReply(int capacity) {
 std::string DeviceLink::failureText(const char* operation) {
     int status = 0, error = 0, count = 0;
     GetStatus(status, error, count);
+    if (!m_failureReason.empty()) {
+        return formatText(text(StringId::LinkFailedBecause), operation, GetAddressString().c_str(),
+                          m_failureReason.c_str());
+    }
     return formatText(text(StringId::LinkOperationFailed), operation, status, error,
                       GetAddressString().c_str());
 }

@@ -83,8 +83,13 @@ public:
     // Reads one reply as text (at most capacity characters); empty when the read failed.
     std::string ReadReply(int capacity);
     // What the person is told when operation ("read", "write", ...) failed just now: the
-    // operation, the link's status word and error code, and the address.
+    // operation, the address and why (failureReason), else the link's status word and error
+    // code.
     std::string failureText(const char* operation);
+    // Why the link last failed to reach the instrument, in words: a refused connection, a
+    // host that was not found, a serial device that is missing or not the person's to use, a
+    // GPIB library that did not load. Empty while nothing of the kind went wrong.
+    const std::string& failureReason() const { return m_failureReason; }
 
     // Identification fills ident (InstrumentIdentification does the work). skipDeviceClear
     // keeps what the instrument holds; the link's timeout is put back as it was found.
@@ -103,10 +108,13 @@ protected:
     // when the buffer happens to hold an old "1".
     int RunOpcHandshake(bool failOnReadError);
 
+    void noteFailure(std::string reason) { m_failureReason = std::move(reason); }
+
     ProgressCallback m_progress;
     float m_timeout = 10.0f;
 
 private:
+    std::string m_failureReason;
     std::vector<std::string> m_headerModes;
     std::vector<std::string> m_byteOrders;
 };

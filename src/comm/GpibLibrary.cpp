@@ -189,11 +189,17 @@ bool GpibLibrary::bind() {
     if (m_bound) {
         return true;
     }
-    void* handle = dlopen(libraryName().c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string name = libraryName();
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        // No driver installed: GPIB devices simply fail, without a word.
+        // No driver installed: GPIB devices fail without a message box, and say why when
+        // asked.
+        const char* why = dlerror();
+        m_loadFailure =
+            formatText(text(StringId::GpibLibraryMissing), name.c_str(), why ? why : "not found");
         return false;
     }
+    m_loadFailure.clear();
     if (!lookUpEntryPoints(handle) || !lookUpStatusVariables(handle)) {
         ui().showMessage(text(StringId::GpibProcAddressFailed), MessageIcon::Error,
                          text(StringId::GpibLibraryCaption));

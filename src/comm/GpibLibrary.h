@@ -53,6 +53,8 @@ public:
     // this one. True when the library is bound and board is a board index.
     bool ready(int board);
     bool bound() const { return m_bound; }
+    // Why the library is not bound, in words; empty while it is, or before it was tried.
+    const std::string& loadFailure() const { return m_loadFailure; }
     bool boardInitialised(int board) const;
     // The library that binding loads: $CORVIX_GPIB_LIBRARY, else the profile's "GPIB"/"Library",
     // else the Linux driver's own name.
@@ -95,6 +97,7 @@ private:
 
     void* m_handle = nullptr;
     bool m_bound = false;
+    std::string m_loadFailure;
     bool m_interfaceInitialised = false;
     std::array<bool, kBoards> m_boardInitialised{};
     std::array<void*, kEntryPointCount> m_entries{};

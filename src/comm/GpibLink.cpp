@@ -56,7 +56,11 @@ std::optional<int> GpibLink::timeoutCodeFor(float seconds) {
 }
 
 bool GpibLink::ready() {
-    return driver().ready(board());
+    if (driver().ready(board())) {
+        return true;
+    }
+    noteFailure(driver().loadFailure());
+    return false;
 }
 
 bool GpibLink::succeeded() {

@@ -14,9 +14,12 @@ bool identifyDevice(DeviceLink& link, IfSilent ifSilent, float seconds) {
         link.Identify(false, seconds);
     }
     if (!link.ident.answered() && ifSilent == IfSilent::Tell) {
-        ui().showMessage(
-            formatText(text(StringId::DeviceDidNotAnswer), link.GetAddressString().c_str()),
-            MessageIcon::Warning);
+        std::string message =
+            formatText(text(StringId::DeviceDidNotAnswer), link.GetAddressString().c_str());
+        if (!link.failureReason().empty()) {
+            message += ": " + link.failureReason();
+        }
+        ui().showMessage(message, MessageIcon::Warning);
     }
     return link.ident.answered();
 }

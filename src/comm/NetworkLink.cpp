@@ -137,6 +137,20 @@ bool NetworkLink::resolveAddress(uint32_t& address, int& port) {
     return address != 0;
 }
 
+// Why a connection to host failed, as the person can act on it.
+std::string NetworkLink::connectFailure(const std::string& host, int port, int error) {
+    switch (error) {
+        case ECONNREFUSED:
+            return formatText(text(StringId::ConnectionRefused), host.c_str(), port);
+        case ETIMEDOUT:
+        case EINPROGRESS:
+            return formatText(text(StringId::NoAnswerToConnect), host.c_str(),
+                              kConnectWaitMs / 1000);
+        default:
+            return formatText(text(StringId::ConnectFailed), host.c_str(), std::strerror(error));
+    }
+}
+
 bool NetworkLink::connectSocket() {
     auto fail = [this](int error, int errorNumber) {
         recordDiagnostic(formatText("socket() failed, error code = %d\n", errorNumber));
@@ -151,9 +165,12 @@ bool NetworkLink::connectSocket() {
         m_status = {status::kError, linkerror::kBadAddress, 0};
         return false;
     }
+    int ignoredPort = 0;
+    const std::string host = splitPort(m_host, ignoredPort);
     if (!resolved) {
         // An unknown name must not fall back to 0.0.0.0: on this system that reaches the
         // local machine, not the instrument.
+        noteFailure(formatText(text(StringId::HostNotFound), host.c_str()));
         return fail(linkerror::kConnection, EADDRNOTAVAIL);
     }
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -186,8 +203,10 @@ bool NetworkLink::connectSocket() {
     if (!connected) {
         int cause = pending ? pending : (errno ? errno : ETIMEDOUT);
         ::close(fd);
+        noteFailure(connectFailure(host, port, cause));
         return fail(linkerror::kConnection, cause);
     }
+    noteFailure({});
     fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_socket = fd;
     applySocketTimeouts();

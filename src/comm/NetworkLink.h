@@ -85,6 +85,7 @@ private:
     void closeSocket();
     bool resolveAddress(uint32_t& address, int& port);
     void recordDiagnostic(const std::string& text);
+    static std::string connectFailure(const std::string& host, int port, int error);
 
     int sendCommand(std::string_view command, bool endOfMessage);
     int sendBlock(const uint8_t* data, uint32_t length, bool endOfMessage, bool clear = false,

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "comm/SerialLink.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -47,6 +51,38 @@ std::string comPortPath(int number) {
     return SerialPortMap(profile()).device(number);
 }
 
+// The group a device node belongs to, by name when the system knows it.
+std::string groupOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return "?";
+    }
+    const group* found = ::getgrgid(info.st_gid);
+    return found ? found->gr_name : std::to_string(info.st_gid);
+}
+
+// Why path could not be opened, as the person can act on it.
+std::string openFailure(const std::string& path, int error) {
+    switch (error) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return formatText(text(StringId::NoSerialDevice),
+                              path.empty() ? "(none)" : path.c_str());
+        case EACCES:
+        case EPERM: {
+            std::string group = groupOf(path);
+            return formatText(text(StringId::SerialPermission), path.c_str(), group.c_str(),
+                              group.c_str());
+        }
+        case EWOULDBLOCK:
+        case EBUSY:
+            return formatText(text(StringId::SerialInUse), path.c_str());
+        default:
+            return formatText(text(StringId::SerialOpenFailed), path.c_str(), std::strerror(error));
+    }
+}
+
 int portNumberOf(const std::string& text) {
     if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != text.npos) {
         return 0;
@@ -75,7 +111,9 @@ std::string SerialLink::devicePathFor(const std::string& portText) {
 }
 
 void SerialLink::openPort() {
-    m_port.open(devicePathFor(m_portText), m_settings);
+    std::string path = devicePathFor(m_portText);
+    noteFailure(m_port.open(path, m_settings) ? std::string()
+                                              : openFailure(path, m_port.openError()));
 }
 
 int SerialLink::Init() {

@@ -135,20 +135,24 @@ SerialPort::~SerialPort() {
 
 bool SerialPort::open(const std::string& path, const SerialSettings& settings) {
     close();
+    m_openError = ENOENT;
     if (path.empty()) {
         return false;
     }
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        m_openError = errno;
         return false;
     }
     // The lock keeps out other programs that lock as well; TIOCEXCL every other opener
     // without special privileges.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !configure(fd, settings) ||
         ::ioctl(fd, TIOCEXCL) != 0) {
+        m_openError = errno;
         ::close(fd);
         return false;
     }
+    m_openError = 0;
     m_fd = fd;
     m_countsErrors = readsErrorCounters(fd);
     return true;

@@ -34,6 +34,8 @@ public:
     // Closes what was open first. False when the device is missing, held by another
     // program, not a terminal, or refuses the settings; the port stays closed then.
     bool open(const std::string& path, const SerialSettings& settings);
+    // The errno of the last open that failed (EWOULDBLOCK: another program holds the port).
+    int openError() const { return m_openError; }
     void close();
     bool isOpen() const { return m_fd >= 0; }
     int handle() const { return m_fd; }
@@ -51,6 +53,7 @@ private:
     bool waitFor(short events, Deadline deadline) const;
 
     int m_fd = -1;
+    int m_openError = 0;
     bool m_countsErrors = false;
 };
 

@@ -149,6 +149,35 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
     }
 }
 
+// What a person gets back for an instrument that cannot be reached: the reason, and the
+// exit status that tells a script whether to fix the command or the set-up.
+TEST_F(CliProcessTest, UnreachableInstrumentsAreExplained) {
+    struct Case {
+        std::string resource;
+        int exitCode;
+        std::string message;  // a regular expression stderr contains
+    };
+    const std::vector<Case> cases = {
+        {"net:127.0.0.1:1", 1, "write failed on 127\\.0\\.0\\.1:1: the connection was refused"},
+        {"net:no-such-host.invalid", 1, "the host no-such-host\\.invalid was not found"},
+        {"serial:" + home.file("no-tty"), 1, "there is no serial device .*no-tty"},
+        {"serial:" + home.file("config"), 1, "config cannot be opened"},
+        {"gpib:0:5", 1, "the GPIB library \".*no-gpib-library\\.so\" could not be loaded"},
+        {"net:127.0.0.1:abc", 2, "^corvix-cli: "},
+        {"net:127.0.0.1:99999", 2, "^corvix-cli: "},
+    };
+    ::mkdir(home.file("config").c_str(), 0755);
+    for (const Case& c : cases) {
+        test::ProcessResult result = test::runProgram(
+            CORVIX_CLI_PROGRAM, {"--device", c.resource, "--timeout", "1", "write", "*CLS"},
+            environment(), {});
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.resource << "\n" << result.err;
+        EXPECT_TRUE(std::regex_search(result.err, std::regex(c.message)))
+            << c.resource << " said:\n"
+            << result.err;
+    }
+}
+
 TEST_F(CliProcessTest, SeriesOfCapturesAreNumbered) {
     test::ProcessResult shots = cli(
         {"screenshot", "--count", "3", "--interval", "0.1", "--output", home.file("s-%02d.png")});

@@ -167,7 +167,10 @@ TEST_F(DeviceListOperationsTest, IdentifyingSaysWhenTheInstrumentDidNotAnswer) {
         EXPECT_EQ(context.ui.waitCursorDepth, 0);
         if (c.told) {
             EXPECT_THAT(context.ui.messageTexts(),
-                        ElementsAre("The instrument at " + address + " did not answer"));
+                        ElementsAre("The instrument at " + address +
+                                    " did not answer: the connection was refused: nothing at "
+                                    "127.0.0.1 listens on port " +
+                                    address.substr(address.find(':') + 1)));
         } else {
             EXPECT_THAT(context.ui.messageTexts(), IsEmpty());
         }

@@ -84,7 +84,7 @@ TEST(InstrumentQueryTest, AReplyThatIsNotWholeTextIsKeptAsItCameAndExplained) {
     }
 }
 
-TEST(InstrumentQueryTest, ALinkThatFailsNamesTheOperationAndItsStatus) {
+TEST(InstrumentQueryTest, ALinkThatFailsNamesTheOperationAndWhy) {
     test::TestContext context;
     std::string address;
     {
@@ -97,11 +97,10 @@ TEST(InstrumentQueryTest, ALinkThatFailsNamesTheOperationAndItsStatus) {
     EXPECT_FALSE(InstrumentQuery(link).query("*IDN?", reply));
     EXPECT_FALSE(InstrumentQuery(link).read(reply));
     EXPECT_EQ(reply, "");
-    EXPECT_THAT(context.ui.messageTexts(),
-                ElementsAre(MatchesRegex("write failed \\(status 0x[0-9A-F]{4}, error [0-9]+\\) "
-                                         "on " +
-                                         address),
-                            MatchesRegex("read failed .* on " + address)));
+    EXPECT_THAT(
+        context.ui.messageTexts(),
+        ElementsAre(MatchesRegex("write failed on " + address + ": the connection was refused.*"),
+                    MatchesRegex("read failed on " + address + ": .*")));
 }
 
 }  // namespace
