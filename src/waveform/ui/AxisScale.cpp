@@ -43,10 +43,12 @@ double AxisScale::tickStep(double span, int wanted) {
 }
 
 QString AxisScale::text(double value, const QString& unit) {
+    // The prefix is chosen for the value as shown: 0.99999 V reads "1 V", not "1000 mV".
+    double rounded = QString::number(value, 'g', 4).toDouble();
     // Below a pico-unit a value is a rounding residue of zero.
-    Prefix prefix = std::fabs(value) < 1e-12 ? Prefix{1, ""} : prefixFor(std::fabs(value));
-    double shown = std::fabs(value) < 1e-12 ? 0 : value * prefix.scale;
-    return QString::number(shown, 'g', 4) + " " + prefix.symbol + unit;
+    bool zero = std::fabs(rounded) < 1e-12;
+    Prefix prefix = zero ? Prefix{1, ""} : prefixFor(std::fabs(rounded));
+    return QString::number(zero ? 0 : rounded * prefix.scale, 'g', 4) + " " + prefix.symbol + unit;
 }
 
 }  // namespace corvix
