@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "waveform/AsciiExport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,7 +9,6 @@
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "waveform/BlockRenderer.h"
-#include "waveform/NumberText.h"
 
 namespace corvix {
 
@@ -61,6 +61,20 @@ bool writeAsciiData(const Waveform& waveform, const std::string& path, bool with
     return finish(file, path);
 }
 
+bool writeAsciiSpans(const WaveformSamples& samples,
+                     const std::vector<WaveformSamples::Span>& spans, const std::string& path) {
+    TextFileWriter file(path);
+    if (!file.isOpen()) {
+        return cannotCreate();
+    }
+    AsciiExport exporter(samples, true, ',', false);
+    for (WaveformSamples::Span span : spans) {
+        span.last = std::min(span.last, samples.count());
+        exporter.writeSpan(file, span);
+    }
+    return finish(file, path);
+}
+
 std::string descriptorText(const Waveform& waveform, int perLine) {
     std::string text;
     if (const WaveformTemplate* waveformTemplate = waveform.waveformTemplate()) {
@@ -88,7 +102,6 @@ void AsciiExport::writeTo(TextFileWriter& file, const ProgressCallback& progress
         return;
     }
     ValueTexts values(m_samples);
-    size_t lineRoom = NumberText::kRoom + 1 + ValueTexts::kSlot + NumberText::kIntegerRoom + 2;
     // Segment and point within it are counted along rather than divided out for every line.
     size_t segment = 0;
     size_t point = 0;
@@ -96,12 +109,22 @@ void AsciiExport::writeTo(TextFileWriter& file, const ProgressCallback& progress
         if (i % kProgressEvery == 0 && progress && progress(static_cast<int>(i), -1) != 0) {
             return;
         }
-        char* out = file.room(lineRoom);
+        char* out = file.room(ValueTexts::kLineRoom);
         file.commit(writeLine(out, i, m_samples.timeIn(segment, point), values));
         if (++point == m_samples.pointsPerSegment()) {
             point = 0;
             ++segment;
         }
+    }
+}
+
+void AsciiExport::writeSpan(TextFileWriter& file, WaveformSamples::Span span) {
+    ValueTexts values(m_samples);
+    size_t segment = span.first / m_samples.pointsPerSegment();
+    size_t point = span.first % m_samples.pointsPerSegment();
+    for (size_t i = span.first; i < span.last; ++i) {
+        char* out = file.room(ValueTexts::kLineRoom);
+        file.commit(writeLine(out, i, m_samples.timeIn(segment, point++), values));
     }
 }
 

@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "comm/LinkStatus.h"
+#include "waveform/NumberText.h"
 #include "waveform/TextFileWriter.h"
 #include "waveform/Waveform.h"
 #include "waveform/WaveformSamples.h"
@@ -29,6 +31,12 @@ std::string descriptorText(const Waveform& waveform, int perLine);
 // written.
 bool writeDescriptorText(const Waveform& waveform, const std::string& path, int perLine);
 
+// Writes the points of spans, each within one segment, to path as writeAsciiData with withTime
+// and a comma writes the whole array: "time,volts" and CR LF a line. The file takes its name
+// only when whole. False, with a message, when it cannot be created or written.
+bool writeAsciiSpans(const WaveformSamples& samples,
+                     const std::vector<WaveformSamples::Span>& spans, const std::string& path);
+
 // Sets, or with an empty callback clears, the callback of the next writeAsciiData. Opening a
 // waveform clears it.
 void setExportProgress(ProgressCallback callback);
@@ -40,6 +48,8 @@ public:
         : m_samples(samples), m_withTime(withTime), m_delimiter(delimiter), m_raw(raw) {}
 
     void writeTo(TextFileWriter& file, const ProgressCallback& progress);
+    // The points of span, which lies within one segment.
+    void writeSpan(TextFileWriter& file, WaveformSamples::Span span);
 
 private:
     // The "%G" text of every ADC count is computed once: a record has millions of points but
@@ -50,6 +60,8 @@ private:
         size_t write(char* out, int element);
 
         static constexpr size_t kSlot = 16;
+        static constexpr size_t kLineRoom =
+            NumberText::kRoom + 1 + kSlot + NumberText::kIntegerRoom + 2;
 
     private:
         const WaveformSamples& m_samples;

@@ -72,4 +72,24 @@ void WaveformSamples::readSegments(const Waveform& waveform) {
     }
 }
 
+WaveformSamples::Span WaveformSamples::segmentSpan(size_t segment) const {
+    size_t first = std::min(segment * m_pointsPerSegment, m_count);
+    return {first, std::min(first + m_pointsPerSegment, m_count)};
+}
+
+WaveformSamples::Span WaveformSamples::spanBetween(size_t segment, double from, double to) const {
+    Span whole = segmentSpan(segment);
+    double start = m_segmentStarts[segment];
+    // Without spacing every point sits at the segment's start.
+    if (!(m_interval > 0)) {
+        return from <= start && start <= to ? whole : Span{whole.first, whole.first};
+    }
+    double limit = static_cast<double>(whole.size());
+    auto at = [&](double point) {
+        return whole.first + static_cast<size_t>(std::clamp(point, 0.0, limit));
+    };
+    return {at(std::ceil((from - start) / m_interval)),
+            at(std::floor((to - start) / m_interval) + 1)};
+}
+
 }  // namespace corvix

@@ -14,6 +14,14 @@ namespace corvix {
 // equally, and each segment's times start at its own offset from the TRIGTIME array.
 class WaveformSamples {
 public:
+    // Points [first, last) of the array.
+    struct Span {
+        size_t first = 0;
+        size_t last = 0;
+        size_t size() const { return last > first ? last - first : 0; }
+        bool empty() const { return last <= first; }
+    };
+
     enum class State {
         Ready,
         NoDataArray,     // the image or the template has no "DATA_ARRAY_1"
@@ -45,6 +53,10 @@ public:
     double timeIn(size_t segment, size_t point) const {
         return static_cast<double>(point) * m_interval + m_segmentStarts[segment];
     }
+    // The whole of a segment's points.
+    Span segmentSpan(size_t segment) const;
+    // The points of a segment whose times lie from `from` to `to`, both included.
+    Span spanBetween(size_t segment, double from, double to) const;
 
 private:
     void readSegments(const Waveform& waveform);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -23,6 +25,7 @@
 #include "waveform/WaveformSamples.h"
 #include "waveform/ui/CTraceListView.h"
 #include "waveform/ui/CaptureTraceDialog.h"
+#include "waveform/ui/WaveformCanvas.h"
 #include "waveform/ui/WaveformPlot.h"
 #include "waveform/ui/WaveformPropertiesDialog.h"
 
@@ -36,15 +39,6 @@ QStringList rowsOf(const QTreeWidget* list) {
         rows << list->topLevelItem(i)->text(0);
     }
     return rows;
-}
-
-WaveformPlot* visiblePlot() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* plot = qobject_cast<WaveformPlot*>(widget); plot && plot->isVisible()) {
-            return plot;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -71,41 +65,71 @@ private slots:
         m_context.reset();
     }
 
+    // In the program: the plot opens as a window of the main window's area, and the trace's
+    // row tells what was read and where it went.
     void getInBinaryFormSavesATraceFileAndPlotsIt() {
-        CTraceListView view(*m_devices);
-        view.show();
-        QCOMPARE(rowsOf(view.list()).mid(0, 5), QStringList({"C1", "C2", "C3", "C4", "M1"}));
-        view.selectTrace("C1");
-        QCOMPARE(view.selectedTrace(), std::string("C1"));
+        // The instrument serves one connection: the program's own.
+        m_devices.reset();
+        SettingsProfile settings(QString::fromStdString(m_context->data.file("Corvix.ini")));
+        settings.setInt("General", "WhatsNew", 200);
+        CorvixApp app(&settings);
+        QVERIFY(test::startOnSimulator(app, *m_instrument));
+        app.mainFrame()->action(cmd::kNewTraceList)->trigger();
+        QMdiSubWindow* listWindow = app.mainFrame()->mdiArea()->activeSubWindow();
+        QVERIFY(listWindow);
+        auto* view = qobject_cast<CTraceListView*>(listWindow->widget());
+        QVERIFY(view);
+        // Opened wide enough to show every column.
+        QVERIFY2(
+            listWindow->width() >= view->list()->header()->length(),
+            qPrintable(
+                QString("%1 < %2").arg(listWindow->width()).arg(view->list()->header()->length())));
+        QCOMPARE(rowsOf(view->list()).mid(0, 5), QStringList({"C1", "C2", "C3", "C4", "M1"}));
+        view->selectTrace("C1");
+        QCOMPARE(view->selectedTrace(), std::string("C1"));
 
         std::string path = m_context->data.file("C1.trc");
-        m_context->ui.files.push_back(path);
         bool askedForSettings = false;
         test::whenShown<CaptureTraceDialog>([&](CaptureTraceDialog* dialog) {
             askedForSettings = true;
             dialog->accept();
         });
-        view.action(CTraceListView::kGetBinary)->trigger();
+        QString proposed;
+        test::whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            proposed = dialog->selectedFiles().value(0);
+            dialog->selectFile(QString::fromStdString(path));
+            // Public in QDialog, protected in QFileDialog.
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        view->action(CTraceListView::kGetBinary)->trigger();
 
         QVERIFY(askedForSettings);
-        QCOMPARE(m_context->ui.fileRequests.size(), size_t{1});
-        QCOMPARE(m_context->ui.fileRequests[0].path.substr(
-                     m_context->ui.fileRequests[0].path.find_last_of('/') + 1),
-                 std::string("C1.trc"));
+        QVERIFY2(proposed.endsWith("/C1.trc"), qPrintable(proposed));
         std::string image = m_context->data.read("C1.trc");
         QVERIFY(image.rfind("#9", 0) == 0);
         QCOMPARE(std::stoul(image.substr(2, 9)), image.size() - 11);
         std::vector<uint8_t> bytes(image.begin(), image.end());
         Waveform waveform = openWaveform(bytes, defaultTemplatePath(), false, true);
         QVERIFY(waveform.valid());
-        QVERIFY(WaveformSamples(waveform).count() > 0);
+        size_t count = WaveformSamples(waveform).count();
+        QVERIFY(count > 0);
 
-        WaveformPlot* plot = visiblePlot();
+        QTreeWidgetItem* row = view->list()->topLevelItem(0);
+        QCOMPARE(row->text(0), QString("C1"));
+        QVERIFY(row->isSelected());
+        QCOMPARE(row->text(1), QString::number(count));
+        QCOMPARE(row->text(2), QString::number(*waveform.integerValue("SUBARRAY_COUNT")));
+        QCOMPARE(row->text(3), QString::number(*waveform.integerValue("SWEEPS_PER_ACQ")));
+        QCOMPARE(row->text(4), QString("C1.trc"));
+
+        QMdiSubWindow* plotWindow = app.mainFrame()->mdiArea()->activeSubWindow();
+        QVERIFY(plotWindow);
+        auto* plot = qobject_cast<WaveformPlot*>(plotWindow->widget());
         QVERIFY(plot);
         QVERIFY(plot->hasData());
-        QCOMPARE(plot->windowTitle(), QString("C1"));
-        QTRY_VERIFY(QApplication::activeWindow() == plot);
-        QCOMPARE(m_context->ui.messageTexts(), std::vector<std::string>{});
+        QCOMPARE(plotWindow->windowTitle(), QString("C1"));
+        QCOMPARE(plot->canvas()->visibleSpans().front().size(), count);
+        QVERIFY(!plot->isWindow());
     }
 
     void sendingToAChannelIsRefusedBeforeAnyFileDialog() {

@@ -10,6 +10,7 @@
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "waveform/TraceNames.h"
+#include "waveform/Waveform.h"
 #include "waveform/WaveformConversion.h"
 
 namespace corvix {
@@ -48,6 +49,25 @@ void CTraceListDoc::setTracesFolder(const std::string& folder) {
     }
     m_tracesFolder = folder;
     profile().setString(kPathsSection, kTracesValue, folder);
+}
+
+void CTraceListDoc::noteRead(const std::string& name, const std::vector<uint8_t>& bytes,
+                             const std::string& file) {
+    // Opening decodes the image in place.
+    std::vector<uint8_t> image = bytes;
+    Waveform waveform = openWaveform(image, defaultTemplatePath(), true, true);
+    ReadTrace& read = m_read[name];
+    read.samples = waveform.integerValue("WAVE_ARRAY_COUNT");
+    read.segments = waveform.integerValue("SUBARRAY_COUNT");
+    read.sweeps = waveform.integerValue("SWEEPS_PER_ACQ");
+    if (!file.empty()) {
+        read.file = file;
+    }
+}
+
+const CTraceListDoc::ReadTrace* CTraceListDoc::readTrace(const std::string& name) const {
+    auto found = m_read.find(name);
+    return found == m_read.end() ? nullptr : &found->second;
 }
 
 }  // namespace corvix

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "comm/DeviceRegistry.h"
@@ -43,7 +44,7 @@ constexpr std::array<Column, 6> kColumns = {{
     {"Samples", 70},
     {"Segments", 70},
     {"Sweeps", 70},
-    {"Filename", 100},
+    {"Filename", 160},
     {"Index", 40},
 }};
 
@@ -191,8 +192,34 @@ void CTraceListView::refresh() {
     for (const std::string& name : m_doc.traceNames()) {
         auto* item = new QTreeWidgetItem(m_list, QStringList(QString::fromStdString(name)));
         item->setIcon(0, rowIcon(index++));
+        showReadTrace(item);
     }
     selectionChanged();
+}
+
+void CTraceListView::showReadTrace(QTreeWidgetItem* item) const {
+    const CTraceListDoc::ReadTrace* read = m_doc.readTrace(item->text(0).toStdString());
+    if (!read) {
+        return;
+    }
+    auto number = [](const std::optional<int64_t>& value) {
+        return value ? QString::number(*value) : QString();
+    };
+    QString file = QString::fromStdString(read->file);
+    const std::array<QString, 4> texts = {number(read->samples), number(read->segments),
+                                          number(read->sweeps), file.section('/', -1)};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        item->setText(static_cast<int>(i) + 1, texts[i]);
+    }
+    item->setToolTip(4, file);
+}
+
+QSize CTraceListView::sizeHint() const {
+    int width = m_list->frameWidth() * 2 + 24;
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+        width += m_list->columnWidth(static_cast<int>(i));
+    }
+    return {std::max(width, m_toolBar->sizeHint().width()), 300};
 }
 
 void CTraceListView::selectTrace(const std::string& name) {
@@ -270,9 +297,11 @@ void CTraceListView::getInBinaryForm() {
     }
     std::string name = m_selectedTrace;
     std::optional<std::string> path = chooseSaveFile(TraceFetch::kTraceExtension, traceFilter());
-    if (path && fetch->saveTraceFile(*path)) {
+    bool saved = path && fetch->saveTraceFile(*path);
+    if (saved) {
         m_doc.setTracesFolder(path->substr(0, path->find_last_of('/')));
     }
+    m_doc.noteRead(name, fetch->bytes(), saved ? *path : std::string());
     refresh();
     selectTrace(name);
     showPlot(fetch->bytes(), name);
@@ -288,7 +317,13 @@ void CTraceListView::getInAsciiForm() {
     if (!path) {
         return;
     }
-    fetch->saveText(*path, format);
+    bool saved = fetch->saveText(*path, format);
+    if (!fetch->isOtherMaker()) {
+        std::string name = m_selectedTrace;
+        m_doc.noteRead(name, fetch->bytes(), saved ? *path : std::string());
+        refresh();
+        selectTrace(name);
+    }
     // The other maker's bare samples carry no descriptor to plot them by.
     if (!fetch->isOtherMaker()) {
         showPlot(fetch->bytes(), m_selectedTrace);

@@ -16,6 +16,7 @@ class QMenu;
 class QMenuBar;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace corvix {
 
@@ -42,6 +43,9 @@ public:
     ~CTraceListView() override;
 
     static QWidget* create();
+
+    // Wide enough for every column at its width.
+    QSize sizeHint() const override;
 
     QAction* action(int commandId) const;
     QTreeWidget* list() const { return m_list; }
@@ -73,6 +77,8 @@ private:
     std::optional<std::string> chooseSaveFile(const std::string& extension,
                                               const std::string& filter);
     void showPlot(const std::vector<uint8_t>& bytes, const std::string& title);
+    // Fills a row's columns from what is known of its trace.
+    void showReadTrace(QTreeWidgetItem* item) const;
 
     CTraceListDoc m_doc;
     QMenuBar* m_menuBar;

@@ -1,71 +1,51 @@
 // SPDX-License-Identifier: MIT
 #include "waveform/ui/WaveformPlot.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <algorithm>
+#include <QAction>
+#include <QBuffer>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <array>
 #include <cmath>
 
 #include "shell/AppContext.h"
+#include "shell/ByteArrayFiles.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CorvixApp.h"
+#include "waveform/AsciiExport.h"
+#include "waveform/SpanMeasurements.h"
 #include "waveform/Waveform.h"
+#include "waveform/WaveformConversion.h"
 #include "waveform/WaveformSamples.h"
+#include "waveform/ui/AxisScale.h"
+#include "waveform/ui/WaveformCanvas.h"
 
 namespace corvix {
 
 namespace {
 
-constexpr int kLeftMargin = 78;
-constexpr int kRightMargin = 16;
-constexpr int kTopMargin = 28;
-constexpr int kBottomMargin = 44;
-constexpr int kTickLength = 5;
-constexpr int kWantedTicks = 8;
-// Up to this many segments get a panel each; more share one panel.
-constexpr size_t kMaxPanels = 8;
+constexpr const char* kPictureFilter = "PNG image (*.png)|*.png||";
+constexpr const char* kPointsFilter = "Comma-separated values (*.csv)|*.csv||";
 
-// Segment colours, chosen to stay apart on a white background.
-constexpr std::array<QRgb, 6> kSegmentColours = {0x0050B4, 0xC8321E, 0x1E9632,
-                                                 0x8C3CB4, 0xD28C00, 0x00969B};
-
-struct Prefix {
-    double scale;
-    const char* symbol;
+struct PlotCommand {
+    WaveformPlot::Command id;
+    const char* text;
+    const char* toolBarText;
+    bool checkable;
 };
 
-constexpr std::array<Prefix, 7> kPrefixes = {{
-    {1e9, "n"},
-    {1e6, "\u00b5"},
-    {1e3, "m"},
-    {1, ""},
-    {1e-3, "k"},
-    {1e-6, "M"},
-    {1e-9, "G"},
+constexpr std::array<PlotCommand, 5> kCommands = {{
+    {WaveformPlot::kFit, "&Fit to Window", "Fit", false},
+    {WaveformPlot::kTimeCursors, "&Time Cursors", "Time Cursors", true},
+    {WaveformPlot::kLevelCursors, "&Level Cursors", "Level Cursors", true},
+    {WaveformPlot::kExportPicture, "Save View as &Picture...", "Save PNG", false},
+    {WaveformPlot::kExportPoints, "Save &Points in View...", "Save CSV", false},
 }};
-
-// The SI prefix that writes magnitude with one to three digits before the point.
-Prefix prefixFor(double magnitude) {
-    for (const Prefix& prefix : kPrefixes) {
-        if (magnitude * prefix.scale < 1000) {
-            return prefix;
-        }
-    }
-    return kPrefixes.back();
-}
-
-// A tick step of 1, 2 or 5 times a power of ten giving about kWantedTicks ticks over span.
-double tickStep(double span, int wanted) {
-    double rough = span / wanted;
-    double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= rough) {
-            return factor * power;
-        }
-    }
-    return 10 * power;
-}
 
 QString unitText(const std::optional<std::string>& unit, const char* fallback) {
     QString text = unit ? QString::fromStdString(*unit).trimmed() : QString();
@@ -78,25 +58,37 @@ QString unitText(const std::optional<std::string>& unit, const char* fallback) {
 
 }  // namespace
 
-struct WaveformPlot::Axis {
-    Range range;
-    QString unit;
-    int ticks;
-};
-
 WaveformPlot::WaveformPlot(std::vector<uint8_t> bytes, const QString& title, QWidget* parent)
     : QWidget(parent), m_bytes(std::move(bytes)), m_title(title) {
+    setWindowTitle(title);
     m_waveform =
         std::make_unique<Waveform>(openWaveform(m_bytes, defaultTemplatePath(), false, true));
-    if (m_waveform->valid()) {
-        m_samples = std::make_unique<WaveformSamples>(*m_waveform);
-        m_timeUnit = unitText(m_waveform->textValue("HORIZ_UNIT"), "s");
-        m_valueUnit = unitText(m_waveform->textValue("VERTICAL_UNIT"), "V");
-        findRanges();
+    if (!m_waveform->valid()) {
+        return;
     }
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
-    setMinimumSize(320, 200);
+    m_samples = std::make_unique<WaveformSamples>(*m_waveform);
+    if (!hasData()) {
+        return;
+    }
+    m_toolBar = new QToolBar("Plot", this);
+    m_canvas = new WaveformCanvas(*m_samples, unitText(m_waveform->textValue("HORIZ_UNIT"), "s"),
+                                  unitText(m_waveform->textValue("VERTICAL_UNIT"), "V"), this);
+    m_cursorLine = new QLabel(this);
+    m_measurementLine = new QLabel(this);
+    for (QLabel* line : {m_cursorLine, m_measurementLine}) {
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        line->setContentsMargins(6, 2, 6, 2);
+    }
+    createActions();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_canvas, 1);
+    layout->addWidget(m_cursorLine);
+    layout->addWidget(m_measurementLine);
+    connect(m_canvas, &WaveformCanvas::viewChanged, this, &WaveformPlot::updateWidgets);
+    updateWidgets();
 }
 
 WaveformPlot::~WaveformPlot() = default;
@@ -106,186 +98,136 @@ bool WaveformPlot::hasData() const {
            m_samples->count() > 0;
 }
 
-QSize WaveformPlot::sizeHint() const {
-    return {760, 440};
+void WaveformPlot::createActions() {
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const PlotCommand& command : kCommands) {
+        auto* action = new QAction(command.text, this);
+        action->setIconText(command.toolBarText);
+        action->setCheckable(command.checkable);
+        m_actions.push_back(action);
+        m_toolBar->addAction(action);
+        m_canvas->addAction(action);
+    }
+    connect(action(kFit), &QAction::triggered, m_canvas, &WaveformCanvas::fit);
+    connect(action(kTimeCursors), &QAction::toggled, m_canvas, &WaveformCanvas::showTimeCursors);
+    connect(action(kLevelCursors), &QAction::toggled, m_canvas, &WaveformCanvas::showLevelCursors);
+    connect(action(kExportPicture), &QAction::triggered, this, [this] { exportPicture(); });
+    connect(action(kExportPoints), &QAction::triggered, this, [this] { exportPoints(); });
+}
+
+QAction* WaveformPlot::action(Command command) const {
+    auto index = static_cast<size_t>(command);
+    return index < m_actions.size() ? m_actions[index] : nullptr;
+}
+
+void WaveformPlot::updateWidgets() {
+    action(kTimeCursors)->setChecked(m_canvas->timeCursorsShown());
+    action(kLevelCursors)->setChecked(m_canvas->levelCursorsShown());
+    m_cursorLine->setText(cursorReadout());
+    m_cursorLine->setVisible(!m_cursorLine->text().isEmpty());
+    m_measurementLine->setText(measurementReadout());
+}
+
+QString WaveformPlot::cursorReadout() const {
+    if (!m_canvas) {
+        return {};
+    }
+    QStringList parts;
+    if (m_canvas->timeCursorsShown()) {
+        double dt = m_canvas->timeCursor(1) - m_canvas->timeCursor(0);
+        const QString& unit = m_canvas->timeUnit();
+        parts << "\u0394t = " + AxisScale::text(dt, unit);
+        parts << "1/\u0394t = " +
+                     (dt != 0 ? AxisScale::text(1 / std::fabs(dt), unit == "s" ? "Hz" : "1/" + unit)
+                              : QString("\u2014"));
+    }
+    if (m_canvas->levelCursorsShown()) {
+        double dv = m_canvas->levelCursor(1) - m_canvas->levelCursor(0);
+        parts << "\u0394V = " + AxisScale::text(dv, m_canvas->valueUnit());
+    }
+    return parts.join("    ");
+}
+
+// A sequence is measured on its first segment: the segments are separate acquisitions, and a
+// frequency across the joins between them would mean nothing.
+QString WaveformPlot::measurementReadout() const {
+    if (!m_canvas) {
+        return {};
+    }
+    SpanMeasurements measured(*m_samples, m_canvas->visibleSpans().front());
+    if (measured.count() == 0) {
+        return "No points in view";
+    }
+    const QString& unit = m_canvas->valueUnit();
+    QStringList parts;
+    if (m_samples->segmentCount() > 1) {
+        parts << "Segment 1:";
+    }
+    parts << "Min " + AxisScale::text(measured.minimum(), unit)
+          << "Max " + AxisScale::text(measured.maximum(), unit)
+          << "Pk-Pk " + AxisScale::text(measured.peakToPeak(), unit)
+          << "Mean " + AxisScale::text(measured.mean(), unit)
+          << "RMS " + AxisScale::text(measured.rms(), unit)
+          << "Freq " + (measured.frequency() ? AxisScale::text(*measured.frequency(), "Hz")
+                                             : QString("\u2014"));
+    parts << QString("(%1 points)").arg(measured.count());
+    return parts.join("   ");
+}
+
+std::optional<std::string> WaveformPlot::chooseFile(const char* extension,
+                                                    const char* filter) const {
+    FileDialogRequest request;
+    request.path = defaultTracesFolder() + "/" + m_title.toStdString() + "." + extension;
+    request.defaultExtension = extension;
+    request.filter = filter;
+    request.confirmOverwrite = true;
+    return ui().chooseSaveFile(request);
+}
+
+bool WaveformPlot::exportPicture(std::optional<std::string> path) {
+    path = path ? path : chooseFile("png", kPictureFilter);
+    if (!path || !m_canvas) {
+        return false;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    m_canvas->grab().save(&buffer, "PNG");
+    std::vector<uint8_t> bytes(png.begin(), png.end());
+    std::string folder;
+    return ExportByteArray(folder, *path, &bytes, false, "png", kPictureFilter, false);
+}
+
+bool WaveformPlot::exportPoints(std::optional<std::string> path) {
+    path = path ? path : chooseFile("csv", kPointsFilter);
+    return path && m_canvas && writeAsciiSpans(*m_samples, m_canvas->visibleSpans(), *path);
 }
 
 WaveformPlot* WaveformPlot::showTrace(std::vector<uint8_t> bytes, const QString& title,
                                       QWidget* owner) {
-    auto* plot = new WaveformPlot(std::move(bytes), title, owner);
+    auto* plot = new WaveformPlot(std::move(bytes), title);
     if (!plot->hasData()) {
         delete plot;
         ui().showMessage(text(StringId::InvalidWaveformHeader), MessageIcon::Warning);
         return nullptr;
     }
-    plot->setWindowFlag(Qt::Window);
+    CorvixApp* app = CorvixApp::instance();
+    if (QMdiArea* area = app && app->mainFrame() ? app->mainFrame()->mdiArea() : nullptr) {
+        QMdiSubWindow* window = area->addSubWindow(plot);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        area->setActiveSubWindow(window);
+        return plot;
+    }
+    plot->setParent(owner, Qt::Window);
     plot->setAttribute(Qt::WA_DeleteOnClose);
-    plot->setWindowTitle(title);
     plot->show();
     // Opened by a command: it comes to the front, not behind the main window that the
     // progress window has just given the activation back to.
     plot->raise();
     plot->activateWindow();
     return plot;
-}
-
-void WaveformPlot::findRanges() {
-    if (!hasData()) {
-        return;
-    }
-    const WaveformSamples& samples = *m_samples;
-    size_t last = std::min(samples.count(), samples.pointsPerSegment()) - 1;
-    m_time = {samples.timeIn(0, 0), samples.timeIn(0, last)};
-    m_value = {samples.value(0), samples.value(0)};
-    for (size_t segment = 0; segment < samples.segmentCount(); ++segment) {
-        m_time.low = std::min(m_time.low, samples.timeIn(segment, 0));
-        m_time.high = std::max(m_time.high, samples.timeIn(segment, last));
-    }
-    for (size_t i = 0; i < samples.count(); ++i) {
-        double value = samples.value(i);
-        m_value.low = std::min(m_value.low, value);
-        m_value.high = std::max(m_value.high, value);
-    }
-    // A flat trace or a single point still gets an axis with some room around it.
-    double spread = m_value.high - m_value.low;
-    double pad = spread > 0 ? spread * 0.05 : std::max(std::fabs(m_value.low) * 0.1, 1e-3);
-    m_value = {m_value.low - pad, m_value.high + pad};
-    if (m_time.high <= m_time.low) {
-        m_time.high = m_time.low + 1e-9;
-    }
-}
-
-void WaveformPlot::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    QRect area = rect().adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
-    painter.drawText(QRect(0, 4, width(), kTopMargin - 6), Qt::AlignCenter, m_title);
-    if (!hasData() || area.width() < 10 || area.height() < 10) {
-        return;
-    }
-    painter.fillRect(area, QColor(0xFA, 0xFA, 0xFA));
-    drawAxis(painter, area, {m_value, m_valueUnit, kWantedTicks}, false);
-    // The segments of a sequence each get a panel of their own side by side, as they usually
-    // look alike and would hide one another on one time axis.
-    size_t segments = m_samples->segmentCount();
-    size_t panels = segments > 1 && segments <= kMaxPanels ? segments : 1;
-    int ticks = std::max(3, kWantedTicks / static_cast<int>(panels));
-    for (size_t panel = 0; panel < panels; ++panel) {
-        int left =
-            area.left() + static_cast<int>(panel * static_cast<size_t>(area.width()) / panels);
-        int right = area.left() +
-                    static_cast<int>((panel + 1) * static_cast<size_t>(area.width()) / panels);
-        QRect strip(QPoint(left, area.top()), QPoint(right, area.bottom()));
-        drawAxis(painter, strip, {m_time, m_timeUnit, ticks}, true);
-        painter.setClipRect(strip);
-        drawSegments(painter, strip, panels == 1 ? 0 : panel, panels == 1 ? segments : 1);
-        painter.setClipping(false);
-        painter.setPen(palette().color(QPalette::Text));
-        painter.drawRect(strip);
-    }
-    drawAxisTitle(painter, area, "Time", m_time, m_timeUnit, true);
-    drawAxisTitle(painter, area, "Value", m_value, m_valueUnit, false);
-}
-
-void WaveformPlot::drawAxisTitle(QPainter& painter, const QRect& area, const char* name,
-                                 const Range& range, const QString& unit, bool horizontal) const {
-    Prefix prefix = prefixFor(std::max(std::fabs(range.low), std::fabs(range.high)));
-    QString title = QString(name) + " (" + prefix.symbol + unit + ")";
-    painter.setPen(palette().color(QPalette::Text));
-    if (horizontal) {
-        painter.drawText(QRect(area.left(), height() - 20, area.width(), 18), Qt::AlignCenter,
-                         title);
-        return;
-    }
-    painter.save();
-    painter.translate(14, area.center().y());
-    painter.rotate(-90);
-    painter.drawText(QRect(-area.height() / 2, -10, area.height(), 18), Qt::AlignCenter, title);
-    painter.restore();
-}
-
-void WaveformPlot::drawAxis(QPainter& painter, const QRect& area, const Axis& axis,
-                            bool horizontal) const {
-    double span = axis.range.high - axis.range.low;
-    double step = tickStep(span, axis.ticks);
-    Prefix prefix = prefixFor(std::max(std::fabs(axis.range.low), std::fabs(axis.range.high)));
-    QPen grid(QColor(0xDC, 0xDC, 0xDC), 1, Qt::DotLine);
-    QPen text(palette().color(QPalette::Text));
-    // Ticks are counted in whole steps so that zero is written as 0, not as a rounding residue.
-    for (auto k = static_cast<long long>(std::ceil(axis.range.low / step));
-         static_cast<double>(k) * step <= axis.range.high; ++k) {
-        double tick = static_cast<double>(k) * step;
-        double fraction = (tick - axis.range.low) / span;
-        QString label = QString::number(tick * prefix.scale, 'g', 4);
-        painter.setPen(grid);
-        if (horizontal) {
-            int x = area.left() + static_cast<int>(std::lround(fraction * area.width()));
-            painter.drawLine(x, area.top(), x, area.bottom());
-            painter.setPen(text);
-            painter.drawLine(x, area.bottom(), x, area.bottom() + kTickLength);
-            painter.drawText(QRect(x - 40, area.bottom() + kTickLength, 80, 16), Qt::AlignCenter,
-                             label);
-        } else {
-            int y = area.bottom() - static_cast<int>(std::lround(fraction * area.height()));
-            painter.drawLine(area.left(), y, area.right(), y);
-            painter.setPen(text);
-            painter.drawLine(area.left() - kTickLength, y, area.left(), y);
-            painter.drawText(QRect(0, y - 8, area.left() - kTickLength - 3, 16),
-                             Qt::AlignRight | Qt::AlignVCenter, label);
-        }
-    }
-}
-
-// Each segment is drawn as one line through its points; where more points than pixels fall
-// in a column, the column's lowest and highest values are joined so no spike goes missing.
-void WaveformPlot::drawSegments(QPainter& painter, const QRect& area, size_t firstSegment,
-                                size_t segmentCount) const {
-    const WaveformSamples& samples = *m_samples;
-    double timeScale = area.width() / (m_time.high - m_time.low);
-    double valueScale = area.height() / (m_value.high - m_value.low);
-    size_t perSegment = std::min(samples.count(), samples.pointsPerSegment());
-    for (size_t segment = firstSegment; segment < firstSegment + segmentCount; ++segment) {
-        QPainterPath path;
-        int column = INT32_MIN;
-        double low = 0;
-        double high = 0;
-        auto flush = [&] {
-            if (column == INT32_MIN) {
-                return;
-            }
-            double top = area.bottom() - (high - m_value.low) * valueScale;
-            double bottom = area.bottom() - (low - m_value.low) * valueScale;
-            if (path.elementCount() == 0) {
-                path.moveTo(column, bottom);
-            } else {
-                path.lineTo(column, bottom);
-            }
-            path.lineTo(column, top);
-        };
-        size_t first = segment * samples.pointsPerSegment();
-        for (size_t point = 0; point < perSegment && first + point < samples.count(); ++point) {
-            double time = samples.timeIn(segment, point);
-            int x = area.left() + static_cast<int>((time - m_time.low) * timeScale);
-            double value = samples.value(first + point);
-            if (x != column) {
-                flush();
-                column = x;
-                low = high = value;
-            } else {
-                low = std::min(low, value);
-                high = std::max(high, value);
-            }
-        }
-        flush();
-        QColor colour = QColor::fromRgb(kSegmentColours[segment % kSegmentColours.size()]);
-        painter.setPen(QPen(colour, 1));
-        painter.drawPath(path);
-        if (samples.segmentCount() > 1 && segment == firstSegment) {
-            QString label = segmentCount == 1 ? QString("Segment %1").arg(segment + 1)
-                                              : QString("%1 segments").arg(samples.segmentCount());
-            painter.drawText(area.adjusted(6, 4, -6, -4), Qt::AlignTop | Qt::AlignLeft, label);
-        }
-    }
 }
 
 }  // namespace corvix

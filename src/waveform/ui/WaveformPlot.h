@@ -5,55 +5,64 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+class QAction;
+class QLabel;
+class QToolBar;
 
 namespace corvix {
 
 class Waveform;
+class WaveformCanvas;
 class WaveformSamples;
 
-// A trace drawn over its time and value axes, with the units its descriptor names. The
-// segments of a sequence share the time axis, each in a colour of its own.
+// The window of a trace: its drawing, which zooms, pans and carries cursors, a tool bar, the
+// cursor readings and the measurements of the part in view; the view may be saved as a PNG
+// picture and the points in view as comma-separated text.
 class WaveformPlot : public QWidget {
     Q_OBJECT
 
 public:
+    enum Command { kFit, kTimeCursors, kLevelCursors, kExportPicture, kExportPoints };
+
     // bytes is a trace image as read or loaded from a file; the plot keeps its own copy.
     WaveformPlot(std::vector<uint8_t> bytes, const QString& title, QWidget* parent = nullptr);
     ~WaveformPlot() override;
 
     bool hasData() const;
-    QSize sizeHint() const override;
+    // Null without data.
+    WaveformCanvas* canvas() const { return m_canvas; }
+    QAction* action(Command command) const;
+    QString cursorReadout() const;
+    QString measurementReadout() const;
 
-    // Opens a window of its own plotting bytes; null, after a message, for no waveform.
+    // Saves the view as PNG, or the points in view as text; with no path a save dialog asks
+    // for one. False after a message, or when cancelled.
+    bool exportPicture(std::optional<std::string> path = std::nullopt);
+    bool exportPoints(std::optional<std::string> path = std::nullopt);
+
+    // Opens a window plotting bytes: a window of the main window's area when there is one, else
+    // one of its own. Null, after a message, for no waveform.
     static WaveformPlot* showTrace(std::vector<uint8_t> bytes, const QString& title,
                                    QWidget* owner);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    struct Range {
-        double low = 0;
-        double high = 1;
-    };
-    struct Axis;
-
-    void findRanges();
-    void drawAxis(QPainter& painter, const QRect& area, const Axis& axis, bool horizontal) const;
-    void drawAxisTitle(QPainter& painter, const QRect& area, const char* name, const Range& range,
-                       const QString& unit, bool horizontal) const;
-    void drawSegments(QPainter& painter, const QRect& area, size_t firstSegment,
-                      size_t segmentCount) const;
+    void createActions();
+    void updateWidgets();
+    std::optional<std::string> chooseFile(const char* extension, const char* filter) const;
 
     std::vector<uint8_t> m_bytes;
     std::unique_ptr<Waveform> m_waveform;
     std::unique_ptr<WaveformSamples> m_samples;
     QString m_title;
-    QString m_timeUnit = "s";
-    QString m_valueUnit = "V";
-    Range m_time;
-    Range m_value;
+    QToolBar* m_toolBar = nullptr;
+    WaveformCanvas* m_canvas = nullptr;
+    QLabel* m_cursorLine = nullptr;
+    QLabel* m_measurementLine = nullptr;
+    std::vector<QAction*> m_actions;
 };
 
 }  // namespace corvix
