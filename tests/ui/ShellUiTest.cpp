@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -264,6 +265,38 @@ private slots:
         splash->close();
         QTRY_COMPARE(profile.getInt("General", "WhatsNew", 0), 200);
         QVERIFY(!splashShownWithIt);
+    }
+
+    void theWindowMenuListsTheOpenWindowsWithTheActiveOneChecked() {
+        test::ScratchProfile scratch;
+        test::NetworkInstrument instrument;
+        CorvixApp app(&scratch.settings());
+        QVERIFY(test::startOnSimulator(app, instrument));
+        app.newWindow(cmd::kNewTraceList);
+        QMdiArea* area = app.mainFrame()->mdiArea();
+        QCOMPARE(area->subWindowList().size(), 2);
+        auto* menu = app.mainFrame()->findChild<QMenu*>("Window");
+        QVERIFY(menu);
+        auto listed = [menu] {
+            QStringList entries;
+            for (QAction* action : menu->actions()) {
+                if (action->isCheckable()) {
+                    entries << action->text() + (action->isChecked() ? " *" : "");
+                }
+            }
+            return entries;
+        };
+        emit menu->aboutToShow();
+        QCOMPARE(listed(), QStringList({"&1 Terminal", "&2 Trace List *"}));
+
+        // Choosing an entry brings that window to the front; the list is made anew each time.
+        menu->actions().at(menu->actions().size() - 2)->trigger();
+        QCOMPARE(area->activeSubWindow(), area->subWindowList().first());
+        emit menu->aboutToShow();
+        QCOMPARE(listed(), QStringList({"&1 Terminal *", "&2 Trace List"}));
+        area->closeAllSubWindows();
+        emit menu->aboutToShow();
+        QCOMPARE(listed(), QStringList());
     }
 
     void aRecentFileThatIsGoneIsExplained() {
