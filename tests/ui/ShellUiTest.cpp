@@ -171,6 +171,9 @@ private slots:
                  QStringList({"KA354", "Alive", "Net", QString::fromStdString(instrument.address()),
                               "9.2.0", "KA35400217"}));
         QCOMPARE(context.profile.getInt("General", "FoundDevicesBefore", 0), 1);
+        const QString address = QString::fromStdString(instrument.address());
+        QVERIFY(dialog.list()->columnWidth(3) >
+                dialog.list()->fontMetrics().horizontalAdvance(address));
 
         dialog.testConnection();
         instrument.server.stop();
@@ -297,6 +300,27 @@ private slots:
         area->closeAllSubWindows();
         emit menu->aboutToShow();
         QCOMPARE(listed(), QStringList());
+    }
+
+    void aNewWindowOpensWhereTheLastOfItsTypeWas() {
+        test::ScratchProfile scratch;
+        test::NetworkInstrument instrument;
+        CorvixApp app(&scratch.settings());
+        QVERIFY(test::startOnSimulator(app, instrument));
+        QMdiArea* area = app.mainFrame()->mdiArea();
+        QMdiSubWindow* terminal = area->subWindowList().value(0);
+        QVERIFY(terminal);
+        const QRect placed(40, 30, 500, 320);
+        terminal->setGeometry(placed);
+        QTRY_COMPARE(scratch.settings().getInt("WindowPlacement/CXTerminal.Document", "X", 0), 40);
+        terminal->close();
+        QTRY_VERIFY(area->subWindowList().isEmpty());
+
+        app.newWindow(cmd::kNewTraceList);
+        QVERIFY(area->subWindowList().value(0)->geometry() != placed);
+        app.newWindow(cmd::kNewTerminal);
+        QCOMPARE(area->subWindowList().size(), 2);
+        QCOMPARE(area->subWindowList().value(1)->geometry(), placed);
     }
 
     void aRecentFileThatIsGoneIsExplained() {

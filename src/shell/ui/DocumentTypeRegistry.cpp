@@ -7,6 +7,7 @@
 #include "shell/AppContext.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
+#include "shell/ui/WindowPlacement.h"
 
 namespace corvix {
 
@@ -91,6 +92,8 @@ QMdiSubWindow* DocumentTypeRegistry::OpenDocumentWindow(const QString& registryN
         window->setWindowTitle(type->newFileName() + QString::number(number));
     }
     window->show();
+    WindowPlacement::restore(window, registryName);
+    WindowPlacement::follow(window, registryName);
     if (align && alignFrontPanel) {
         alignFrontPanel(window, displays.first());
     }

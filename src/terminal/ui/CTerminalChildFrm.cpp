@@ -88,7 +88,11 @@ CTerminalChildFrm::CTerminalChildFrm(QWidget* parent)
 
     auto* toolBars = new QHBoxLayout;
     toolBars->setContentsMargins(0, 0, 0, 0);
-    toolBars->addWidget(createToolBar("TerminalToolBar", {kRemote, kLocal, kDeviceClear}));
+    QToolBar* linkBar = createToolBar("TerminalToolBar", {kRemote, kLocal, kDeviceClear});
+    // The link commands stay whole in a narrow window; the macro buttons give way to the bar's
+    // extension menu.
+    linkBar->setMinimumWidth(linkBar->sizeHint().width());
+    toolBars->addWidget(linkBar);
     std::vector<int> macroIds = {kMacroEditor};
     for (int n = 1; n <= MacroTable::kCount; ++n) {
         macroIds.push_back(kFirstMacro + n - 1);
