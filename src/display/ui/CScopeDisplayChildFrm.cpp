@@ -121,6 +121,7 @@ CScopeDisplayChildFrm::CScopeDisplayChildFrm(DeviceRegistry& devices, QWidget* p
       m_view(new CScopeDisplayView(*m_document, this)),
       m_menuBar(new QMenuBar(this)) {
     setObjectName("CScopeDisplayChildFrm");
+    setWindowIcon(CommandIcons::icon(CommandIcons::Picture::Display));
     m_document->onStopAutoRefresh = [this] { stopAutoRefresh(); };
     m_document->onTitleShowsAutoRefresh = [this] { return titleShowsAutoRefresh(); };
     createActions();

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -103,6 +104,8 @@ void CMainFrame::createMenus() {
         QMenu* qmenu = menuBar()->addMenu(menu.title);
         if (!m_fileMenu) {
             m_fileMenu = qmenu;
+            // A recent file's entry tells where the file lies.
+            qmenu->setToolTipsVisible(true);
         }
         if (QString(menu.title) == "&Window") {
             m_windowMenu = qmenu;
@@ -167,7 +170,12 @@ void CMainFrame::setRecentFiles(const std::vector<std::string>& files,
     int number = 0;
     for (const std::string& file : files) {
         QString path = QString::fromStdString(file);
-        auto* entry = new QAction(QString("&%1 %2").arg(++number).arg(path), m_fileMenu);
+        // The name says which file; where it lies shows when the entry is pointed at.
+        QString name = QFileInfo(path).fileName().replace('&', "&&");
+        auto* entry = new QAction(CommandIcons::icon(CommandIcons::Picture::Display),
+                                  QString("&%1 %2").arg(++number).arg(name), m_fileMenu);
+        entry->setToolTip(path);
+        entry->setStatusTip(path);
         connect(entry, &QAction::triggered, this, [open, path] { open(path); });
         m_fileMenu->insertAction(exit, entry);
         m_recentActions << entry;

@@ -86,6 +86,9 @@ QMdiSubWindow* DocumentTypeRegistry::OpenDocumentWindow(const QString& registryN
     }
     QMdiSubWindow* window = m_area->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (view->testAttribute(Qt::WA_SetWindowIcon)) {
+        window->setWindowIcon(view->windowIcon());
+    }
     window->setProperty(kTypeProperty, registryName);
     int number = ++m_counts[registryName];
     if (view->windowTitle().isEmpty()) {

@@ -82,6 +82,7 @@ CTerminalChildFrm::CTerminalChildFrm(QWidget* parent)
       m_pollTimer(new QTimer(this)),
       m_housekeepingTimer(new QTimer(this)) {
     setObjectName("CTerminalChildFrm");
+    setWindowIcon(CommandIcons::icon(CommandIcons::Picture::Terminal));
     setWindowTitle(QString::fromStdString(TerminalSession::title()));
     createActions();
     createMenus();
