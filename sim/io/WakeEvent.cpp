@@ -21,4 +21,9 @@ void WakeEvent::signal() {
     [[maybe_unused]] const ssize_t written = ::write(fd_.get(), &one, sizeof one);
 }
 
+void WakeEvent::clear() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(fd_.get(), &count, sizeof count);
+}
+
 }  // namespace corvix::sim

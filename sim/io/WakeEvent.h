@@ -13,6 +13,8 @@ public:
 
     int fd() const { return fd_.get(); }
     void signal();
+    // Makes the event unreadable again, so a stopped thread can be started anew.
+    void clear();
 
 private:
     UniqueFd fd_;

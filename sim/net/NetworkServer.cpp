@@ -53,6 +53,7 @@ NetworkServer::~NetworkServer() {
 }
 
 void NetworkServer::start() {
+    stop_.clear();
     listen();
     thread_ = std::thread([this] { run(); });
 }
@@ -62,6 +63,7 @@ void NetworkServer::stop() {
     if (thread_.joinable()) {
         thread_.join();
     }
+    listener_.reset();
 }
 
 void NetworkServer::listen() {
@@ -81,6 +83,7 @@ void NetworkServer::listen() {
         throw std::system_error(errno, std::generic_category(), "listen " + where);
     }
     port_ = boundPort(listener_.get());
+    options_.port = port_;
 }
 
 void NetworkServer::run() {

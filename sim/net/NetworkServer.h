@@ -24,8 +24,10 @@ public:
     NetworkServer& operator=(const NetworkServer&) = delete;
 
     // Binds, listens and starts serving; throws std::system_error when the address is taken
-    // or cannot be used.
+    // or cannot be used. A server started again listens on the port it had, as an instrument
+    // switched off and on keeps its address.
     void start();
+    // Stops serving and closes the port: a client then finds nobody listening.
     void stop();
 
     // The port listened on, known after start() (the chosen one when port 0 was asked for).

@@ -236,15 +236,26 @@ bool DeviceRegistry::CheckActiveDevice() {
     LinkSettingsGuard settings(link);
     settings.saveTimeout();
     link.SetTimeout(kCheckTimeout);
-    if (link.WaitForOPC()) {
-        return true;
+    bool answered = link.WaitForOPC();
+    if (!answered) {
+        link.DeviceClear();
+        answered = link.WaitForOPC();
     }
-    link.DeviceClear();
-    if (link.WaitForOPC()) {
+    connection().observe(link, answered, "*OPC?");
+    if (answered) {
         return true;
     }
     ui().showMessage(text(StringId::ScopeNotResponding), MessageIcon::Warning);
     return false;
+}
+
+ConnectionState& DeviceRegistry::connection() {
+    const DeviceLink* active = &GetActiveDevice();
+    if (active != m_connectionLink) {
+        m_connection.reset();
+        m_connectionLink = active;
+    }
+    return m_connection;
 }
 
 std::string DeviceRegistry::DeviceDescription() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/ConnectionState.h"
 #include "comm/DeviceLink.h"
 
 namespace corvix {
@@ -47,6 +48,9 @@ public:
     // Does the active device answer? Shows the "not responding" message when it does not.
     bool CheckActiveDevice();
     std::string DeviceDescription();
+    // What the operations on the active device have shown so far; it starts afresh when
+    // another device becomes active.
+    ConnectionState& connection();
 
     int add(std::unique_ptr<DeviceLink> link);
     void remove(int index);
@@ -67,6 +71,8 @@ private:
     std::vector<std::unique_ptr<DeviceLink>> m_devices;
     int m_active = 0;
     std::unique_ptr<DeviceLink> m_fallback;
+    ConnectionState m_connection;
+    const DeviceLink* m_connectionLink = nullptr;
 };
 
 }  // namespace corvix

@@ -142,6 +142,8 @@ constexpr Entry kStrings[] = {
      "A file name must follow '%c'.\nThe command before it was not sent."},
     {StringId::TerminalBanner, "Vireon Corvix\r\n"},
     {StringId::TerminalTitle, "Terminal"},
+    {StringId::TerminalConnectionLost, "--- connection lost: %s ---\r\n"},
+    {StringId::TerminalConnectionBack, "--- connected again ---\r\n"},
     {StringId::TerminalTitleAutoRefreshOff, "Terminal - Auto-refresh OFF !"},
     {StringId::TranscriptWriteFailed, "Could not write the terminal output to file %s"},
     {StringId::RedirectedFileEmpty, "File %s is empty\nThe command before it was not sent."},

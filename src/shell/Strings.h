@@ -127,6 +127,9 @@ enum class StringId : int {
     ReplyBrokeOff = 32413,
     TraceEmpty = 32414,
     PreambleMissing = 32415,
+
+    TerminalConnectionLost = 32700,
+    TerminalConnectionBack = 32701,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

@@ -101,7 +101,9 @@ TerminalSession::TerminalSession(TerminalPanes& panes, Options options)
 
 bool TerminalSession::sendTypedLine(DeviceLink& link, std::string_view line) {
     std::string remainder = processCommandLine(link, cutLine(line, kMaxLineLength));
-    return link.WriteString(remainder) != 0;
+    bool written = link.WriteString(remainder) != 0;
+    noteConnection(link, written, "write", false);
+    return written;
 }
 
 std::string TerminalSession::processCommandLine(DeviceLink& link, std::string_view line) {
@@ -202,8 +204,10 @@ bool TerminalSession::readIntoOutput(DeviceLink& link, float timeoutSeconds) {
     link.ReadStringToLF(buffer, kReadCapacity);
     LinkStatus status = statusOf(link);
     if ((status.status & status::kError) || status.count <= 0) {
+        noteConnection(link, false, "read", true);
         return false;
     }
+    noteConnection(link, true, "read", true);
     appendOutput(reinterpret_cast<const uint8_t*>(buffer),
                  static_cast<size_t>(std::min(status.count, kReadCapacity)));
     return true;
@@ -252,6 +256,33 @@ void TerminalSession::dropTopHalf() {
     m_output.erase(0, std::min(kTrimLength, m_output.size()));
     size_t lineEnd = m_output.find('\n');
     m_output.erase(0, lineEnd == std::string::npos ? m_output.size() : lineEnd + 1);
+}
+
+void TerminalSession::noteConnection(DeviceLink& link, bool succeeded, const char* operation,
+                                     bool silenceIsFine) {
+    ConnectionState::Outcome outcome = ConnectionState::outcomeOf(link, succeeded);
+    if (silenceIsFine && outcome == ConnectionState::Outcome::TimedOut) {
+        outcome = ConnectionState::Outcome::Succeeded;
+    }
+    std::string reason = outcome == ConnectionState::Outcome::Succeeded
+                             ? std::string()
+                             : link.failureText(operation);
+    if (m_options.connection) {
+        m_options.connection->record(outcome, reason);
+    }
+    if (!m_connection.record(outcome, reason)) {
+        return;
+    }
+    std::string line;
+    if (m_connection.state() == ConnectionState::State::Lost) {
+        line = formatText(text(StringId::TerminalConnectionLost), reason.c_str());
+    } else if (m_connection.state() == ConnectionState::State::Reconnected) {
+        line = text(StringId::TerminalConnectionBack);
+    }
+    if (!line.empty() && !m_output.empty() && m_output.back() != '\n') {
+        line = "\r\n" + line;
+    }
+    appendText(line);
 }
 
 bool TerminalSession::hexDisplay() const {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "comm/ConnectionState.h"
+
 namespace corvix {
 
 class DeviceLink;
@@ -45,6 +47,9 @@ public:
         // False: what arrives only goes to the panes and the session keeps no output, as for
         // a stream that has already taken it.
         bool keepOutput = true;
+        // Also told what the terminal's work shows about the connection: the program's view
+        // of the active device, which the status bar shows.
+        ConnectionState* connection = nullptr;
     };
 
     explicit TerminalSession(TerminalPanes& panes) : TerminalSession(panes, Options{}) {}
@@ -96,8 +101,15 @@ public:
     bool saveOutput(const std::string& path) const;
 
     bool busy() const { return m_busy; }
+    // What the terminal's own work has shown about the connection.
+    const ConnectionState& connection() const { return m_connection; }
 
 private:
+    // Records what the operation that just ran on link showed about the connection, and puts
+    // a line into the output when the connection was lost or came back. silenceIsFine: a read
+    // that found nothing still reached the instrument.
+    void noteConnection(DeviceLink& link, bool succeeded, const char* operation,
+                        bool silenceIsFine);
     void appendText(const std::string& text);
     void makeRoomFor(size_t added);
     void dropTopHalf();
@@ -114,6 +126,7 @@ private:
     bool m_endsWithReturn = false;
     bool m_busy = false;
     bool m_lastAutoUpdate = true;
+    ConnectionState m_connection;
 };
 
 }  // namespace corvix

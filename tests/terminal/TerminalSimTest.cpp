@@ -51,6 +51,47 @@ protected:
     TerminalSession session{panes};
 };
 
+// Polling on while the instrument is away: the output says so once, and once more when it is
+// back, however many polls ran meanwhile. The program's view of the connection learns the same.
+TEST_F(TerminalSimTest, ALostInstrumentIsSaidOnceAndSoIsItsReturn) {
+    using State = ConnectionState::State;
+    ConnectionState program;
+    TerminalSession::Options options;
+    options.connection = &program;
+    TerminalSession terminal{panes, options};
+    auto pollTimes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            terminal.pollOnce(link, true);
+        }
+    };
+    auto occurrences = [&](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = terminal.output().find(text); at != std::string::npos;
+             at = terminal.output().find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    pollTimes(3);
+    EXPECT_EQ(terminal.output(), "");
+    EXPECT_EQ(program.state(), State::Connected);
+
+    instrument.server.stop();
+    pollTimes(5);
+    EXPECT_THAT(terminal.output(), StartsWith("--- connection lost: read failed"));
+    EXPECT_THAT(terminal.output(), testing::EndsWith(instrument.address() + " ---\r\n"));
+    EXPECT_EQ(occurrences("connection lost"), 1u);
+    EXPECT_EQ(program.state(), State::Lost);
+
+    instrument.server.start();
+    pollTimes(5);
+    EXPECT_EQ(occurrences("connection lost"), 1u);
+    EXPECT_EQ(occurrences("--- connected again ---\r\n"), 1u);
+    EXPECT_EQ(terminal.connection().state(), State::Reconnected);
+    EXPECT_EQ(program.state(), State::Reconnected);
+    EXPECT_EQ(panes.shown, terminal.output());
+}
+
 TEST_F(TerminalSimTest, AMacroWithRepeatThreeAsksThreeTimesAndShowsEachReply) {
     saveMacro(2, {"Identify", "*IDN?", 3});
     ASSERT_TRUE(session.runMacro(link, 2));

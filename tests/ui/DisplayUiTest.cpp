@@ -290,6 +290,27 @@ private slots:
         QCOMPARE(m_scratch->settings().getInt("DisplayView", "XSize", 0), expected.width());
     }
 
+    // Window managers take Alt+Space for their window menu before the window sees it, so
+    // "Refresh, Invert, Crop" answers Ctrl+Shift+R as well.
+    void refreshInvertCropAnswersBothItsKeys() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        QSignalSpy triggered(display->action(CScopeDisplayChildFrm::kRefreshInvertCrop),
+                             &QAction::triggered);
+        const QKeyCombination keys[] = {Qt::ALT | Qt::Key_Space, Qt::CTRL | Qt::SHIFT | Qt::Key_R};
+        for (QKeyCombination key : keys) {
+            // Each capture's progress window takes the focus while it runs.
+            app.mainFrame()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(app.mainFrame()));
+            display->view()->setFocus();
+            int before = triggered.count();
+            QTest::keyClick(display->view(), key.key(), key.keyboardModifiers());
+            QCOMPARE(triggered.count(), before + 1);
+        }
+    }
+
     // Copy is always offered; without a picture it says so and leaves the clipboard alone.
     void copyWithoutAPictureSaysSoAndKeepsTheClipboard() {
         test::TestContext context;

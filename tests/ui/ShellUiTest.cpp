@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -173,6 +174,9 @@ private slots:
                  QStringList({"KA354", "Alive", "Net", QString::fromStdString(instrument.address()),
                               "9.2.0", "KA35400217"}));
         QCOMPARE(context.profile.getInt("General", "FoundDevicesBefore", 0), 1);
+        const QString address = QString::fromStdString(instrument.address());
+        QVERIFY(dialog.list()->columnWidth(3) >
+                dialog.list()->fontMetrics().horizontalAdvance(address));
 
         dialog.testConnection();
         instrument.server.stop();
@@ -312,6 +316,59 @@ private slots:
         splash->close();
         QTRY_COMPARE(profile.getInt("General", "WhatsNew", 0), 200);
         QVERIFY(!splashShownWithIt);
+    }
+
+    void theWindowMenuListsTheOpenWindowsWithTheActiveOneChecked() {
+        test::ScratchProfile scratch;
+        test::NetworkInstrument instrument;
+        CorvixApp app(&scratch.settings());
+        QVERIFY(test::startOnSimulator(app, instrument));
+        app.newWindow(cmd::kNewTraceList);
+        QMdiArea* area = app.mainFrame()->mdiArea();
+        QCOMPARE(area->subWindowList().size(), 2);
+        auto* menu = app.mainFrame()->findChild<QMenu*>("Window");
+        QVERIFY(menu);
+        auto listed = [menu] {
+            QStringList entries;
+            for (QAction* action : menu->actions()) {
+                if (action->isCheckable()) {
+                    entries << action->text() + (action->isChecked() ? " *" : "");
+                }
+            }
+            return entries;
+        };
+        emit menu->aboutToShow();
+        QCOMPARE(listed(), QStringList({"&1 Terminal", "&2 Trace List *"}));
+
+        // Choosing an entry brings that window to the front; the list is made anew each time.
+        menu->actions().at(menu->actions().size() - 2)->trigger();
+        QCOMPARE(area->activeSubWindow(), area->subWindowList().first());
+        emit menu->aboutToShow();
+        QCOMPARE(listed(), QStringList({"&1 Terminal *", "&2 Trace List"}));
+        area->closeAllSubWindows();
+        emit menu->aboutToShow();
+        QCOMPARE(listed(), QStringList());
+    }
+
+    void aNewWindowOpensWhereTheLastOfItsTypeWas() {
+        test::ScratchProfile scratch;
+        test::NetworkInstrument instrument;
+        CorvixApp app(&scratch.settings());
+        QVERIFY(test::startOnSimulator(app, instrument));
+        QMdiArea* area = app.mainFrame()->mdiArea();
+        QMdiSubWindow* terminal = area->subWindowList().value(0);
+        QVERIFY(terminal);
+        const QRect placed(40, 30, 500, 320);
+        terminal->setGeometry(placed);
+        QTRY_COMPARE(scratch.settings().getInt("WindowPlacement/CXTerminal.Document", "X", 0), 40);
+        terminal->close();
+        QTRY_VERIFY(area->subWindowList().isEmpty());
+
+        app.newWindow(cmd::kNewTraceList);
+        QVERIFY(area->subWindowList().value(0)->geometry() != placed);
+        app.newWindow(cmd::kNewTerminal);
+        QCOMPARE(area->subWindowList().size(), 2);
+        QCOMPARE(area->subWindowList().value(1)->geometry(), placed);
     }
 
     void aRecentFileThatIsGoneIsExplained() {

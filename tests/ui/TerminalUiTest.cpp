@@ -58,6 +58,29 @@ private slots:
         QCOMPARE(terminal->outputView()->toPlainText(), QString());
     }
 
+    // The instrument goes away and comes back on the same port: the status bar says so and
+    // the terminal tells it once, while the terminal's polls go on.
+    void theStatusBarAndTheTerminalFollowTheInstrumentAwayAndBack() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CTerminalChildFrm* terminal = startOn(app, instrument);
+        QVERIFY(terminal);
+        CMainFrame* frame = app.mainFrame();
+        QTRY_COMPARE(frame->connectionText(), QString("connected"));
+
+        instrument.server.stop();
+        const QString lost = "connection lost: read failed";
+        QTRY_VERIFY(frame->connectionText().startsWith(lost));
+        QVERIFY(frame->connectionText().endsWith(QString::fromStdString(instrument.address())));
+        QTest::qWait(300);
+        QCOMPARE(terminal->outputView()->toPlainText().count("--- connection lost"), 1);
+
+        instrument.server.start();
+        QTRY_COMPARE(frame->connectionText(), QString("reconnected"));
+        QCOMPARE(terminal->outputView()->toPlainText().count("--- connected again ---"), 1);
+        QCOMPARE(terminal->outputView()->toPlainText().count("--- connection lost"), 1);
+    }
+
     void macroKeysAndAutoRefreshReachTheWindow() {
         test::NetworkInstrument instrument;
         m_scratch->settings().setString("Macros", "Macro2", "*IDN?");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
 #include "comm/AddDevice.h"
@@ -115,6 +116,17 @@ void ScopeSelectorDialog::refresh(int select) {
     if (QTreeWidgetItem* item = m_list->topLevelItem(select)) {
         m_list->setCurrentItem(item);
         item->setSelected(true);
+    }
+    widenColumnsToContents();
+}
+
+void ScopeSelectorDialog::widenColumnsToContents() {
+    // A column the person made wider stays so; one too narrow for its texts (a network
+    // address with its port) grows until they show whole.
+    for (int column = 0; column < kColumns; ++column) {
+        int kept = m_list->columnWidth(column);
+        m_list->resizeColumnToContents(column);
+        m_list->setColumnWidth(column, std::max(kept, m_list->columnWidth(column)));
     }
 }
 

@@ -43,6 +43,7 @@ public slots:
 
 private:
     void refresh(int select);
+    void widenColumnsToContents();
     bool requireSelection();
     // The kind and address of a device to add, from the person; nothing when cancelled.
     std::optional<DeviceResource> askNewDevice();

@@ -27,6 +27,7 @@
 #include "shell/AppFlags.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
+#include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/DocumentTypeRegistry.h"
 
@@ -60,34 +61,56 @@ struct CScopeDisplayChildFrm::Command {
     const char* text;
     QList<QKeySequence> keys;
     void (CScopeDisplayChildFrm::*handler)();
+    CommandIcons::Picture picture;
 };
 
 const std::vector<CScopeDisplayChildFrm::Command>& CScopeDisplayChildFrm::commands() {
     using F = CScopeDisplayChildFrm;
+    using P = CommandIcons::Picture;
     static const std::vector<Command> table = {
         {kRefresh,
          "&Refresh Image",
          {QKeySequence(Qt::Key_F5), QKeySequence("Alt+E")},
-         &F::refresh},
-        {kAutoRefresh, "&Auto-Refresh", {}, &F::toggleAutoRefresh},
+         &F::refresh,
+         P::Refresh},
+        {kAutoRefresh, "&Auto-Refresh", {}, &F::toggleAutoRefresh, P::AutoRefresh},
         {kCopy,
          "&Copy to Clipboard",
          {QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")},
-         &F::copyToClipboard},
-        {kAutoSizeFull, "Auto-Size (&Full)", {}, &F::autoSizeFull},
-        {kAutoSizeFrontPanel, "Auto-Size (Fit front &panel)", {}, nullptr},
-        {kWhiteBackground, "&White background + Colors", {}, &F::toggleWhiteBackground},
-        {kBlackAndWhite, "White background  &NO color", {}, &F::toggleBlackAndWhite},
-        {kAllowMultipleWindows, "A&llow Multiple Windows", {}, &F::toggleAllowMultipleWindows},
+         &F::copyToClipboard,
+         P::Copy},
+        {kAutoSizeFull, "Auto-Size (&Full)", {}, &F::autoSizeFull, P::FullSize},
+        {kAutoSizeFrontPanel, "Auto-Size (Fit front &panel)", {}, nullptr, P::FitSize},
+        {kWhiteBackground,
+         "&White background + Colors",
+         {},
+         &F::toggleWhiteBackground,
+         P::WhiteBackground},
+        {kBlackAndWhite,
+         "White background  &NO color",
+         {},
+         &F::toggleBlackAndWhite,
+         P::BlackAndWhite},
+        {kAllowMultipleWindows,
+         "A&llow Multiple Windows",
+         {},
+         &F::toggleAllowMultipleWindows,
+         P::MultipleWindows},
+        // Window managers take Alt+Space for the window menu: the second key always arrives.
         {kRefreshInvertCrop,
          "Refresh, Invert, Crop",
-         {QKeySequence("Alt+Space")},
-         &F::refreshInvertCrop},
-        {kAnnotate, "Anno&tate", {}, &F::annotate},
-        {kRemoveAnnotations, "Re&move Annotations", {}, &F::removeAnnotations},
-        {kSaveAs, "Save &As...", {}, &F::saveAs},
-        {kPrint, "&Print...", {QKeySequence::Print}, &F::print},
-        {kPrintPreview, "Print Pre&view", {}, &F::printPreview},
+         {QKeySequence("Alt+Space"), QKeySequence("Ctrl+Shift+R")},
+         &F::refreshInvertCrop,
+         P::InvertCrop},
+        {kAnnotate, "Anno&tate", {}, &F::annotate, P::Annotate},
+        {kRemoveAnnotations,
+         "Re&move Annotations",
+         {},
+         &F::removeAnnotations,
+         P::RemoveAnnotations},
+        {kSaveAs, "Save &As...", {}, &F::saveAs, P::SaveAs},
+        {kPrint, "&Print...", {QKeySequence::Print}, &F::print, P::Print},
+        {kPrintPreview, "Print Pre&view", {}, &F::printPreview, P::PrintPreview},
     };
     return table;
 }
@@ -98,6 +121,7 @@ CScopeDisplayChildFrm::CScopeDisplayChildFrm(DeviceRegistry& devices, QWidget* p
       m_view(new CScopeDisplayView(*m_document, this)),
       m_menuBar(new QMenuBar(this)) {
     setObjectName("CScopeDisplayChildFrm");
+    setWindowIcon(CommandIcons::icon(CommandIcons::Picture::Display));
     m_document->onStopAutoRefresh = [this] { stopAutoRefresh(); };
     m_document->onTitleShowsAutoRefresh = [this] { return titleShowsAutoRefresh(); };
     createActions();
@@ -105,7 +129,7 @@ CScopeDisplayChildFrm::CScopeDisplayChildFrm(DeviceRegistry& devices, QWidget* p
 
     auto* toolBar = new QToolBar("DisplayToolBar", this);
     toolBar->setObjectName("DisplayToolBar");
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The picture decides the window's width; buttons that do not fit move to the bar's
     // extension menu.
     toolBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -163,7 +187,7 @@ bool CScopeDisplayChildFrm::openBitmap(const QString& path) {
 
 void CScopeDisplayChildFrm::createActions() {
     for (const Command& command : commands()) {
-        auto* action = new QAction(command.text, this);
+        auto* action = new QAction(CommandIcons::icon(command.picture), command.text, this);
         action->setShortcuts(command.keys);
         // Only the display window that has the focus answers its keys.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

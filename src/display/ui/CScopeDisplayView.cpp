@@ -22,6 +22,7 @@
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 
 namespace corvix {
@@ -298,11 +299,12 @@ void CScopeDisplayView::showLabelMenu(CAnnotationLabel* label, QPoint globalPosi
     m_current = label;
     QMenu menu(this);
     menu.setObjectName("PostItMenu");
-    menu.addAction("&Edit")->setEnabled(false);
-    connect(menu.addAction("&Properties"), &QAction::triggered, this,
-            &CScopeDisplayView::editCurrentLabel);
-    connect(menu.addAction("&Delete"), &QAction::triggered, this,
-            &CScopeDisplayView::deleteCurrentLabel);
+    using Picture = CommandIcons::Picture;
+    menu.addAction(CommandIcons::icon(Picture::Annotate), "&Edit")->setEnabled(false);
+    connect(menu.addAction(CommandIcons::icon(Picture::Properties), "&Properties"),
+            &QAction::triggered, this, &CScopeDisplayView::editCurrentLabel);
+    connect(menu.addAction(CommandIcons::icon(Picture::Delete), "&Delete"), &QAction::triggered,
+            this, &CScopeDisplayView::deleteCurrentLabel);
     menu.exec(globalPosition);
 }
 

@@ -3,15 +3,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "shell/MainCommands.h"
 #include "shell/Strings.h"
 #include "shell/ui/AboutDialog.h"
+#include "shell/ui/CommandIcons.h"
+#include "shell/ui/ConnectionStatusPane.h"
 #include "shell/ui/WhatsNewDialog.h"
 
 namespace corvix {
@@ -19,10 +24,13 @@ namespace corvix {
 namespace {
 
 // The menus of the main window as data: menu title, then its commands; 0 is a separator.
+using Picture = CommandIcons::Picture;
+
 struct MenuItem {
     int id;
     const char* text;
     bool onToolBar;
+    Picture picture = Picture::Terminal;
 };
 
 struct Menu {
@@ -32,28 +40,32 @@ struct Menu {
 
 const std::vector<Menu>& mainMenus() {
     static const std::vector<Menu> menus = {
-        {"&File", {{cmd::kExit, "E&xit", false}}},
+        {"&File", {{cmd::kExit, "E&xit", false, Picture::Exit}}},
         {"&Scope",
-         {{cmd::kNewTerminal, "New &Terminal", true},
-          {cmd::kNewDisplay, "New &Display Image", true},
-          {cmd::kNewPanelList, "New &Panel List", true},
-          {cmd::kNewTraceList, "New &Trace List", true},
-          {cmd::kNewFrontPanel, "New &Front Panel", true},
-          {cmd::kNewMassStorage, "New &Mass Storage Explorer", true},
+         {{cmd::kNewTerminal, "New &Terminal", true, Picture::Terminal},
+          {cmd::kNewDisplay, "New &Display Image", true, Picture::Display},
+          {cmd::kNewPanelList, "New &Panel List", true, Picture::PanelList},
+          {cmd::kNewTraceList, "New &Trace List", true, Picture::TraceList},
+          {cmd::kNewFrontPanel, "New &Front Panel", true, Picture::FrontPanel},
+          {cmd::kNewMassStorage, "New &Mass Storage Explorer", true, Picture::MassStorage},
           {0, nullptr, false},
-          {cmd::kScopeFinder, "&Scope Finder", true},
-          {cmd::kSetClock, "&Set Scope from PC clock", false},
+          {cmd::kScopeFinder, "&Scope Finder", true, Picture::Find},
+          {cmd::kSetClock, "&Set Scope from PC clock", false, Picture::Clock},
           {0, nullptr, false},
-          {cmd::kFirmwareFromFile, "Update scope Firmware from local &FLA file", false},
-          {cmd::kFirmwareWizard, "&Update scope Firmware from Internet or CD", false}}},
+          {cmd::kFirmwareFromFile, "Update scope Firmware from local &FLA file", false,
+           Picture::Firmware},
+          {cmd::kFirmwareWizard, "&Update scope Firmware from Internet or CD", false,
+           Picture::Firmware}}},
         {"&Tools",
-         {{cmd::kConvertWaveform, "&Convert Waveform to ASCII", false},
-          {cmd::kBatchConversion, "&Batch Waveform Conversion", false}}},
+         {{cmd::kConvertWaveform, "&Convert Waveform to ASCII", false, Picture::Convert},
+          {cmd::kBatchConversion, "&Batch Waveform Conversion", false, Picture::BatchConvert}}},
         {"&Window",
-         {{cmd::kCascade, "&Cascade", false},
-          {cmd::kTile, "&Tile", false},
-          {cmd::kCloseAll, "Close &All", false}}},
-        {"&Help", {{cmd::kWhatsNew, "What's New", false}, {cmd::kAbout, "&About Corvix...", true}}},
+         {{cmd::kCascade, "&Cascade", false, Picture::Cascade},
+          {cmd::kTile, "&Tile", false, Picture::Tile},
+          {cmd::kCloseAll, "Close &All", false, Picture::CloseAll}}},
+        {"&Help",
+         {{cmd::kWhatsNew, "What's New", false, Picture::WhatsNew},
+          {cmd::kAbout, "&About Corvix...", true, Picture::About}}},
     };
     return menus;
 }
@@ -69,7 +81,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     m_toolBar->setObjectName("StandardToolBar");
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     createMenus();
     createStatusBar();
@@ -92,6 +104,12 @@ void CMainFrame::createMenus() {
         QMenu* qmenu = menuBar()->addMenu(menu.title);
         if (!m_fileMenu) {
             m_fileMenu = qmenu;
+            // A recent file's entry tells where the file lies.
+            qmenu->setToolTipsVisible(true);
+        }
+        if (QString(menu.title) == "&Window") {
+            m_windowMenu = qmenu;
+            connect(qmenu, &QMenu::aboutToShow, this, &CMainFrame::listWindows);
         }
         qmenu->setObjectName(QString(menu.title).remove('&'));
         connect(qmenu, &QMenu::aboutToShow, this, &CMainFrame::updateWidgets);
@@ -100,7 +118,7 @@ void CMainFrame::createMenus() {
                 qmenu->addSeparator();
                 continue;
             }
-            QAction* action = qmenu->addAction(item.text);
+            QAction* action = qmenu->addAction(CommandIcons::icon(item.picture), item.text);
             action->setData(item.id);
             action->setEnabled(false);
             m_actions[item.id] = action;
@@ -118,6 +136,8 @@ void CMainFrame::createStatusBar() {
     m_devicePane->setMinimumWidth(170);
     m_devicePane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     statusBar()->addPermanentWidget(m_devicePane);
+    m_connectionPane = new ConnectionStatusPane(this);
+    statusBar()->addPermanentWidget(m_connectionPane);
     statusBar()->showMessage("Ready");
 }
 
@@ -150,7 +170,12 @@ void CMainFrame::setRecentFiles(const std::vector<std::string>& files,
     int number = 0;
     for (const std::string& file : files) {
         QString path = QString::fromStdString(file);
-        auto* entry = new QAction(QString("&%1 %2").arg(++number).arg(path), m_fileMenu);
+        // The name says which file; where it lies shows when the entry is pointed at.
+        QString name = QFileInfo(path).fileName().replace('&', "&&");
+        auto* entry = new QAction(CommandIcons::icon(CommandIcons::Picture::Display),
+                                  QString("&%1 %2").arg(++number).arg(name), m_fileMenu);
+        entry->setToolTip(path);
+        entry->setStatusTip(path);
         connect(entry, &QAction::triggered, this, [open, path] { open(path); });
         m_fileMenu->insertAction(exit, entry);
         m_recentActions << entry;
@@ -160,12 +185,43 @@ void CMainFrame::setRecentFiles(const std::vector<std::string>& files,
     }
 }
 
+void CMainFrame::listWindows() {
+    qDeleteAll(m_windowActions);
+    m_windowActions.clear();
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    if (windows.isEmpty()) {
+        return;
+    }
+    m_windowActions << m_windowMenu->addSeparator();
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        QString title = window->windowTitle().replace('&', "&&");
+        QAction* entry = m_windowMenu->addAction(QString("&%1 %2").arg(++number).arg(title));
+        entry->setCheckable(true);
+        entry->setChecked(window == m_mdi->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, target = QPointer(window)] {
+            if (target) {
+                m_mdi->setActiveSubWindow(target);
+            }
+        });
+        m_windowActions << entry;
+    }
+}
+
 void CMainFrame::setDeviceDescription(const QString& text) {
     m_devicePane->setText(text);
 }
 
 QString CMainFrame::deviceDescription() const {
     return m_devicePane->text();
+}
+
+void CMainFrame::showConnection(const ConnectionState& connection) {
+    m_connectionPane->setConnection(connection);
+}
+
+QString CMainFrame::connectionText() const {
+    return m_connectionPane->text();
 }
 
 void CMainFrame::sendPrivateMessage(int index, int value) {

@@ -18,6 +18,9 @@ class QMenu;
 
 namespace corvix {
 
+class ConnectionState;
+class ConnectionStatusPane;
+
 // The main window: a multiple-document area with the menus and tool bar of the commands that
 // are not tied to one window, and a status bar naming the active instrument.
 class CMainFrame : public QMainWindow {
@@ -39,6 +42,8 @@ public:
                         std::function<void(const QString&)> open);
     void setDeviceDescription(const QString& text);
     QString deviceDescription() const;
+    void showConnection(const ConnectionState& connection);
+    QString connectionText() const;
 
     // Sets enabled and checked states of the commands in one place.
     void updateWidgets();
@@ -50,13 +55,18 @@ public:
 private:
     void createMenus();
     void createStatusBar();
+    // The Window menu ends with the open windows, the active one checked.
+    void listWindows();
 
     MonitoringClient m_monitor;
     QMdiArea* m_mdi;
     QToolBar* m_toolBar;
     QLabel* m_devicePane;
+    ConnectionStatusPane* m_connectionPane;
     QMenu* m_fileMenu = nullptr;
     QList<QAction*> m_recentActions;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowActions;
     std::map<int, QAction*> m_actions;
     std::set<int> m_handled;
     std::map<int, std::function<bool()>> m_enablers;

@@ -250,6 +250,7 @@ void CorvixApp::refreshStatus() {
     if (m_frame) {
         m_frame->updateWidgets();
         m_frame->setDeviceDescription(QString::fromStdString(m_devices.DeviceDescription()));
+        m_frame->showConnection(m_devices.connection());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/AppContext.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
+#include "shell/ui/WindowPlacement.h"
 
 namespace corvix {
 
@@ -85,12 +86,17 @@ QMdiSubWindow* DocumentTypeRegistry::OpenDocumentWindow(const QString& registryN
     }
     QMdiSubWindow* window = m_area->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (view->testAttribute(Qt::WA_SetWindowIcon)) {
+        window->setWindowIcon(view->windowIcon());
+    }
     window->setProperty(kTypeProperty, registryName);
     int number = ++m_counts[registryName];
     if (view->windowTitle().isEmpty()) {
         window->setWindowTitle(type->newFileName() + QString::number(number));
     }
     window->show();
+    WindowPlacement::restore(window, registryName);
+    WindowPlacement::follow(window, registryName);
     if (align && alignFrontPanel) {
         alignFrontPanel(window, displays.first());
     }

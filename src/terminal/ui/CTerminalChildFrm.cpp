@@ -16,6 +16,7 @@
 #include "shell/AppContext.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
+#include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 #include "terminal/SerialPollValues.h"
 #include "terminal/TerminalSettings.h"
@@ -43,30 +44,37 @@ struct CTerminalChildFrm::Command {
     const char* text;
     QList<QKeySequence> keys;
     void (CTerminalChildFrm::*handler)();
+    CommandIcons::Picture picture;
 };
 
 const std::vector<CTerminalChildFrm::Command>& CTerminalChildFrm::commands() {
+    using P = CommandIcons::Picture;
     static const std::vector<Command> table = {
-        {kRemote, "Remote", {QKeySequence("Alt+K")}, &CTerminalChildFrm::remote},
-        {kLocal, "Local", {QKeySequence("Alt+L")}, &CTerminalChildFrm::local},
-        {kDeviceClear, "Device Clear", {QKeySequence("Alt+C")}, &CTerminalChildFrm::deviceClear},
-        {kSerialPoll, "Serial &Poll Device...", {}, &CTerminalChildFrm::serialPoll},
-        {kAutoRefresh, "&Auto-refresh", {}, &CTerminalChildFrm::toggleAutoRefresh},
+        {kRemote, "Remote", {QKeySequence("Alt+K")}, &CTerminalChildFrm::remote, P::Remote},
+        {kLocal, "Local", {QKeySequence("Alt+L")}, &CTerminalChildFrm::local, P::Local},
+        {kDeviceClear,
+         "Device Clear",
+         {QKeySequence("Alt+C")},
+         &CTerminalChildFrm::deviceClear,
+         P::DeviceClear},
+        {kSerialPoll, "Serial &Poll Device...", {}, &CTerminalChildFrm::serialPoll, P::SerialPoll},
+        {kAutoRefresh, "&Auto-refresh", {}, &CTerminalChildFrm::toggleAutoRefresh, P::AutoRefresh},
         {kRefresh,
          "R&efresh (read from device)",
          {QKeySequence("Alt+E"), QKeySequence(Qt::Key_F5)},
-         &CTerminalChildFrm::refresh},
-        {kSettings, "&Settings...", {}, &CTerminalChildFrm::editSettings},
-        {kSaveOutput, "Sa&ve Output...", {}, &CTerminalChildFrm::saveOutput},
-        {kClearOutput, "Clea&r Output", {}, &CTerminalChildFrm::clearOutput},
-        {kMacroEditor, "Macro &Editor...", {}, &CTerminalChildFrm::editMacros},
+         &CTerminalChildFrm::refresh,
+         P::Refresh},
+        {kSettings, "&Settings...", {}, &CTerminalChildFrm::editSettings, P::Settings},
+        {kSaveOutput, "Sa&ve Output...", {}, &CTerminalChildFrm::saveOutput, P::Save},
+        {kClearOutput, "Clea&r Output", {}, &CTerminalChildFrm::clearOutput, P::Delete},
+        {kMacroEditor, "Macro &Editor...", {}, &CTerminalChildFrm::editMacros, P::EditMacros},
     };
     return table;
 }
 
 CTerminalChildFrm::CTerminalChildFrm(QWidget* parent)
     : QWidget(parent),
-      m_session(*this),
+      m_session(*this, sessionOptions()),
       m_input(new CTerminalInputView(this)),
       m_output(new CTerminalOutputView(this)),
       m_splitter(new QSplitter(Qt::Vertical, this)),
@@ -74,13 +82,18 @@ CTerminalChildFrm::CTerminalChildFrm(QWidget* parent)
       m_pollTimer(new QTimer(this)),
       m_housekeepingTimer(new QTimer(this)) {
     setObjectName("CTerminalChildFrm");
+    setWindowIcon(CommandIcons::icon(CommandIcons::Picture::Terminal));
     setWindowTitle(QString::fromStdString(TerminalSession::title()));
     createActions();
     createMenus();
 
     auto* toolBars = new QHBoxLayout;
     toolBars->setContentsMargins(0, 0, 0, 0);
-    toolBars->addWidget(createToolBar("TerminalToolBar", {kRemote, kLocal, kDeviceClear}));
+    QToolBar* linkBar = createToolBar("TerminalToolBar", {kRemote, kLocal, kDeviceClear});
+    // The link commands stay whole in a narrow window; the macro buttons give way to the bar's
+    // extension menu.
+    linkBar->setMinimumWidth(linkBar->sizeHint().width());
+    toolBars->addWidget(linkBar);
     std::vector<int> macroIds = {kMacroEditor};
     for (int n = 1; n <= MacroTable::kCount; ++n) {
         macroIds.push_back(kFirstMacro + n - 1);
@@ -118,8 +131,8 @@ CTerminalChildFrm::~CTerminalChildFrm() = default;
 
 void CTerminalChildFrm::createActions() {
     auto add = [this](int id, const QString& text, const QList<QKeySequence>& keys,
-                      std::function<void()> handler) {
-        auto* action = new QAction(text, this);
+                      CommandIcons::Picture picture, std::function<void()> handler) {
+        auto* action = new QAction(CommandIcons::icon(picture), text, this);
         action->setShortcuts(keys);
         // Only the terminal that has the focus answers its keys.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -129,14 +142,14 @@ void CTerminalChildFrm::createActions() {
         return action;
     };
     for (const Command& command : commands()) {
-        add(command.id, command.text, command.keys,
+        add(command.id, command.text, command.keys, command.picture,
             [this, handler = command.handler] { (this->*handler)(); });
     }
     m_actions[kAutoRefresh]->setCheckable(true);
     for (int n = 1; n <= MacroTable::kCount; ++n) {
         m_macroActions[static_cast<size_t>(n - 1)] =
             add(kFirstMacro + n - 1, QString(), {QKeySequence(Qt::ALT | (Qt::Key_F1 + n - 1))},
-                [this, n] { runMacro(n); });
+                CommandIcons::Picture::Macro, [this, n] { runMacro(n); });
     }
     reloadMacroButtons();
 }
@@ -167,7 +180,7 @@ void CTerminalChildFrm::createMenus() {
 QToolBar* CTerminalChildFrm::createToolBar(const char* name, const std::vector<int>& commandIds) {
     auto* bar = new QToolBar(name, this);
     bar->setObjectName(name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (int id : commandIds) {
         bar->addAction(m_actions[id]);
     }
@@ -194,6 +207,14 @@ void CTerminalChildFrm::reloadMacroButtons() {
         }
         m_macroActions[static_cast<size_t>(n - 1)]->setText(name);
     }
+}
+
+TerminalSession::Options CTerminalChildFrm::sessionOptions() {
+    TerminalSession::Options options;
+    if (CorvixApp* app = CorvixApp::instance()) {
+        options.connection = &app->devices().connection();
+    }
+    return options;
 }
 
 DeviceLink* CTerminalChildFrm::activeLink() {

@@ -71,6 +71,8 @@ private:
     // The device the terminal works with for the piece of work at hand: the active device
     // of the program, null while there is no program around the window.
     static DeviceLink* activeLink();
+    // The session reports what its work shows about the connection to the program's view.
+    static TerminalSession::Options sessionOptions();
     bool isActiveTerminal() const;
     void pollTick();
     void housekeeping();

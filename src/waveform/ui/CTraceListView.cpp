@@ -19,6 +19,7 @@
 #include "shell/Profile.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
+#include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 #include "waveform/TraceFetch.h"
 #include "waveform/TraceNames.h"
@@ -52,18 +53,21 @@ struct Command {
     int id;
     const char* text;
     const char* toolBarText;  // null: not on the tool bar
+    CommandIcons::Picture picture;
 };
 
 // The "&Trace" menu; 0 is a separator.
 constexpr std::array<Command, 8> kCommands = {{
-    {CTraceListView::kGetBinary, "Get in &Binary Form", "Binary"},
-    {CTraceListView::kGetAscii, "Get in &ASCII Form", "ASCII"},
-    {CTraceListView::kSendToMemory, "&Send trace to Memory", "Send"},
-    {CTraceListView::kShowProperties, "Show Trace &Properties", "Properties"},
-    {0, nullptr, nullptr},
-    {CTraceListView::kPlotFile, "P&lot Trace File...", nullptr},
-    {0, nullptr, nullptr},
-    {CTraceListView::kRefresh, "&Refresh", nullptr},
+    {CTraceListView::kGetBinary, "Get in &Binary Form", "Binary", CommandIcons::Picture::GetBinary},
+    {CTraceListView::kGetAscii, "Get in &ASCII Form", "ASCII", CommandIcons::Picture::GetText},
+    {CTraceListView::kSendToMemory, "&Send trace to Memory", "Send",
+     CommandIcons::Picture::SendToMemory},
+    {CTraceListView::kShowProperties, "Show Trace &Properties", "Properties",
+     CommandIcons::Picture::Properties},
+    {0, nullptr, nullptr, {}},
+    {CTraceListView::kPlotFile, "P&lot Trace File...", nullptr, CommandIcons::Picture::Plot},
+    {0, nullptr, nullptr, {}},
+    {CTraceListView::kRefresh, "&Refresh", nullptr, CommandIcons::Picture::Refresh},
 }};
 
 // The four row icons: a small trace drawn in four colours.
@@ -128,13 +132,13 @@ void CTraceListView::createActions() {
         {kRefresh, &CTraceListView::refresh},
     };
     m_traceMenu = m_menuBar->addMenu("&Trace");
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const Command& command : kCommands) {
         if (command.id == 0) {
             m_traceMenu->addSeparator();
             continue;
         }
-        auto* action = new QAction(command.text, this);
+        auto* action = new QAction(CommandIcons::icon(command.picture), command.text, this);
         connect(action, &QAction::triggered, this, handlers.at(command.id));
         m_actions[command.id] = action;
         m_traceMenu->addAction(action);

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "shell/ui/WindowPlacement.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+#include "shell/AppContext.h"
+#include "shell/Profile.h"
+
+namespace corvix {
+
+namespace {
+
+// So much of a window stays inside the area that its title bar can still be grabbed.
+constexpr int kVisibleMargin = 60;
+
+}  // namespace
+
+WindowPlacement::WindowPlacement(QMdiSubWindow* window, const QString& typeName)
+    : QObject(window), m_window(window), m_typeName(typeName) {}
+
+std::string WindowPlacement::section(const QString& typeName) {
+    return "WindowPlacement/" + typeName.toStdString();
+}
+
+void WindowPlacement::follow(QMdiSubWindow* window, const QString& typeName) {
+    window->installEventFilter(new WindowPlacement(window, typeName));
+}
+
+void WindowPlacement::restore(QMdiSubWindow* window, const QString& typeName) {
+    const Profile& settings = profile();
+    const std::string where = section(typeName);
+    if (!settings.contains(where, "Width")) {
+        return;
+    }
+    QRect saved(settings.getInt(where, "X", 0), settings.getInt(where, "Y", 0),
+                std::max(kVisibleMargin, settings.getInt(where, "Width", 0)),
+                std::max(kVisibleMargin, settings.getInt(where, "Height", 0)));
+    if (QMdiArea* area = window->mdiArea()) {
+        const QSize room = area->viewport()->size();
+        saved.moveLeft(std::clamp(saved.x(), 0, std::max(0, room.width() - kVisibleMargin)));
+        saved.moveTop(std::clamp(saved.y(), 0, std::max(0, room.height() - kVisibleMargin)));
+    }
+    window->setGeometry(saved);
+}
+
+bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (watched == m_window && placed && m_window->isVisible() && !m_window->isMaximized() &&
+        !m_window->isMinimized()) {
+        save();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::save() const {
+    Profile& settings = profile();
+    const std::string where = section(m_typeName);
+    const QRect place = m_window->geometry();
+    settings.setInt(where, "X", place.x());
+    settings.setInt(where, "Y", place.y());
+    settings.setInt(where, "Width", place.width());
+    settings.setInt(where, "Height", place.height());
+}
+
+}  // namespace corvix

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "comm/ConnectionState.h"
+#include "comm/DeviceRegistry.h"
+#include "support/NetworkInstrument.h"
+#include "support/TestContext.h"
+
+using corvix::test::NetworkInstrument;
+using corvix::test::TestContext;
+using testing::HasSubstr;
+
+namespace corvix {
+namespace {
+
+using State = ConnectionState::State;
+
+enum class Action {
+    Query,            // "*IDN?" and its reply
+    ReadNothing,      // a read with nothing asked: the instrument stays silent
+    Check,            // the check every capture makes first
+    StopInstrument,   // the instrument goes away and its port closes
+    StartInstrument,  // it comes back on the same port
+};
+
+struct Step {
+    Action action;
+    State expected;
+    bool reasonNamesTheAddress;
+};
+
+class ConnectionStateTest : public testing::Test {
+protected:
+    ConnectionStateTest() {
+        devices.add(DeviceRegistry::createLink(kBusNetwork, instrument.address(), ""));
+    }
+
+    void run(Action action) {
+        DeviceLink& link = devices.GetActiveDevice();
+        switch (action) {
+            case Action::Query: {
+                bool answered = link.WriteString("*IDN?") && !link.ReadReply(256).empty();
+                devices.connection().observe(link, answered, "query");
+                break;
+            }
+            case Action::ReadNothing: {
+                link.SetTimeout(0.2f);
+                bool read = !link.ReadReply(256).empty();
+                devices.connection().observe(link, read, "read");
+                link.SetTimeout(3.0f);
+                break;
+            }
+            case Action::Check:
+                devices.CheckActiveDevice();
+                break;
+            case Action::StopInstrument:
+                instrument.server.stop();
+                break;
+            case Action::StartInstrument:
+                instrument.server.start();
+                break;
+        }
+    }
+
+    TestContext context;
+    NetworkInstrument instrument;
+    DeviceRegistry devices;
+};
+
+TEST_F(ConnectionStateTest, FollowsTheInstrumentThroughSilenceLossAndReturn) {
+    const Step steps[] = {
+        {Action::Query, State::Connected, false},  {Action::ReadNothing, State::NotAnswering, true},
+        {Action::Query, State::Connected, true},   {Action::StopInstrument, State::Connected, true},
+        {Action::Query, State::Lost, true},        {Action::Check, State::Lost, true},
+        {Action::Query, State::Lost, true},        {Action::StartInstrument, State::Lost, true},
+        {Action::Query, State::Reconnected, true}, {Action::ReadNothing, State::NotAnswering, true},
+        {Action::Query, State::Connected, true},
+    };
+    int number = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        run(step.action);
+        const ConnectionState& state = devices.connection();
+        EXPECT_STREQ(ConnectionState::name(state.state()), ConnectionState::name(step.expected));
+        if (step.reasonNamesTheAddress) {
+            EXPECT_THAT(state.reason(), HasSubstr(instrument.address()));
+        } else {
+            EXPECT_EQ(state.reason(), "");
+        }
+    }
+}
+
+TEST_F(ConnectionStateTest, StartsAfreshForAnotherActiveDevice) {
+    run(Action::StopInstrument);
+    run(Action::Query);
+    ASSERT_EQ(devices.connection().state(), State::Lost);
+    devices.add(DeviceRegistry::createLink(kBusNetwork, "127.0.0.1:1", ""));
+    devices.setActiveIndex(1);
+    EXPECT_EQ(devices.connection().state(), State::Unknown);
+    EXPECT_EQ(devices.connection().reason(), "");
+}
+
+}  // namespace
+}  // namespace corvix
