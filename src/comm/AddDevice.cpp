@@ -4,6 +4,7 @@
 #include "comm/DeviceRegistry.h"
 #include "comm/DeviceResource.h"
 #include "comm/IdentifyDevice.h"
+#include "shell/BusyOperation.h"
 #include "shell/Profile.h"
 
 namespace corvix {
@@ -14,7 +15,10 @@ int addDevice(DeviceRegistry& devices, Profile& profile, const DeviceResource& r
         index = devices.add(
             DeviceRegistry::createLink(resource.busKind, resource.address, resource.auxSettings));
     }
-    identifyDevice(*devices.at(index), IfSilent::SayNothing);
+    {
+        BusyOperation operation;
+        identifyDevice(*devices.at(index), IfSilent::SayNothing);
+    }
     profile.setInt("General", "FoundDevicesBefore", 1);
     devices.save(profile);
     return index;

@@ -49,10 +49,15 @@ bool ConnectionState::record(Outcome outcome, const std::string& reason) {
     return changed;
 }
 
+// The link's own words say why; only without them does the status word have to.
+std::string ConnectionState::reasonOf(DeviceLink& link, const char* operation) {
+    return link.failureReason().empty() ? link.failureText(operation) : link.failureReason();
+}
+
 ConnectionState::Outcome ConnectionState::observe(DeviceLink& link, bool succeeded,
                                                   const char* operation) {
     Outcome outcome = outcomeOf(link, succeeded);
-    record(outcome, succeeded ? std::string() : link.failureText(operation));
+    record(outcome, succeeded ? std::string() : reasonOf(link, operation));
     return outcome;
 }
 

@@ -18,10 +18,12 @@ public:
 
     // The outcome of the operation that just ran on link: succeeded is what it returned.
     static Outcome outcomeOf(DeviceLink& link, bool succeeded);
+    // Why operation failed on link, as the person is told.
+    static std::string reasonOf(DeviceLink& link, const char* operation);
 
     // Records an outcome; reason is kept when it is a failure. True when the state changed.
     bool record(Outcome outcome, const std::string& reason = {});
-    // Records the operation that just ran on link, with the link's failure text as the reason.
+    // Records the operation that just ran on link, with reasonOf as the reason.
     // Returns the outcome recorded.
     Outcome observe(DeviceLink& link, bool succeeded, const char* operation);
     void reset();

@@ -12,6 +12,7 @@
 #include "comm/NetworkLink.h"
 #include "comm/SerialLink.h"
 #include "shell/AppContext.h"
+#include "shell/BusyOperation.h"
 #include "shell/Profile.h"
 #include "shell/ProgressWindow.h"
 #include "shell/Strings.h"
@@ -237,6 +238,10 @@ bool DeviceRegistry::CheckActiveDevice() {
     settings.saveTimeout();
     link.SetTimeout(kCheckTimeout);
     bool answered = link.WaitForOPC();
+    // The person's own Cancel needs no message that the instrument is not responding.
+    if (!answered && BusyOperation::cancelled()) {
+        return false;
+    }
     if (!answered) {
         link.DeviceClear();
         answered = link.WaitForOPC();

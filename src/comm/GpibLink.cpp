@@ -6,9 +6,9 @@
 #include <chrono>
 #include <climits>
 #include <string_view>
-#include <thread>
 
 #include "comm/CommandFormat.h"
+#include "comm/LinkWait.h"
 #include "shell/AppContext.h"
 #include "shell/UserInterface.h"
 
@@ -291,7 +291,9 @@ int GpibLink::WaitForSRQ(float seconds) {
         if (serviceRequested()) {
             return 1;
         }
-        std::this_thread::sleep_for(kServiceRequestPollInterval);
+        if (LinkWait::pause(kServiceRequestPollInterval) != WaitOutcome::Ready) {
+            return 0;
+        }
     }
     return 0;
 }

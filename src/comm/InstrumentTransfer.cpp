@@ -10,7 +10,6 @@
 #include <new>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include "comm/CommandFormat.h"
 #include "comm/Crc32.h"
@@ -18,8 +17,10 @@
 #include "comm/DeviceLink.h"
 #include "comm/HexAscii.h"
 #include "comm/LinkSettingsGuard.h"
+#include "comm/LinkWait.h"
 #include "comm/TransferLimits.h"
 #include "shell/AppContext.h"
+#include "shell/BusyOperation.h"
 #include "shell/ProgressWindow.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
@@ -246,7 +247,9 @@ bool InstrumentTransfer::WriteFlashImage(const std::vector<uint8_t>& image,
         if (progress) {
             progress->setPos(step);
         }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (LinkWait::pause(std::chrono::seconds(1)) != WaitOutcome::Ready) {
+            break;
+        }
         succeeded = startsWith(m_link.ReadReply(kShortReplyCapacity), "1");
     }
     return succeeded;
@@ -667,9 +670,16 @@ bool InstrumentTransfer::CaptureScreen(std::vector<uint8_t>& image, const std::s
     if (!isLimitedHardCopyModel(m_link.ident.model)) {
         wakeScreen();
     }
+    // A cancel before the person's settings are known leaves the instrument as it was.
     settings.saveHeaderMode();
+    if (BusyOperation::cancelled()) {
+        return false;
+    }
     m_link.WriteString("CHDR SHORT;HCSU?");
     const std::string hardCopySetup = m_link.ReadReply(kSavedStateCapacity);
+    if (BusyOperation::cancelled()) {
+        return false;
+    }
     std::optional<HardCopyOptions> options;
     if (m_link.ident.modelFamily == kFamilyNewer) {
         options = neutraliseHardCopyOptions();

@@ -15,9 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "comm/CommandFormat.h"
+#include "comm/LinkWait.h"
 #include "shell/AppContext.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
@@ -88,6 +88,25 @@ std::string splitPort(const std::string& text, int& port) {
     return text.substr(0, colon);
 }
 
+// 0 once the connection that connect() started on fd is up, else why it is not.
+int awaitConnection(int fd, int connectError) {
+    if (connectError != 0 && connectError != EINPROGRESS) {
+        return connectError;
+    }
+    // The connection comes after one slice even once the operation is cancelled, so the
+    // commands that put the instrument's settings back can still go out on it.
+    WaitOutcome outcome = LinkWait::descriptor(fd, POLLOUT, kConnectWaitMs, true);
+    if (outcome == WaitOutcome::TimedOut || outcome == WaitOutcome::Cancelled) {
+        return outcome == WaitOutcome::Cancelled ? ECANCELED : ETIMEDOUT;
+    }
+    int pending = 0;
+    socklen_t length = sizeof pending;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length) != 0) {
+        return errno;
+    }
+    return pending;
+}
+
 }  // namespace
 
 NetworkLink::NetworkLink(const std::string& host)
@@ -104,6 +123,10 @@ void NetworkLink::recordDiagnostic(const std::string& text) {
 
 int NetworkLink::waitMs() const {
     return m_waitTime <= 0 ? 0 : static_cast<int>(std::min(m_waitTime, 1.0e6f) * 1000.0f);
+}
+
+int NetworkLink::sendStallMs() const {
+    return std::max(waitMs(), 1000);
 }
 
 bool NetworkLink::resolveAddress(uint32_t& address, int& port) {
@@ -194,14 +217,8 @@ bool NetworkLink::connectSocket() {
     target.sin_port = htons(static_cast<uint16_t>(port));
     target.sin_addr.s_addr = htonl(address);
     int started = ::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
-    pollfd ready{fd, POLLOUT, 0};
-    int pending = 0;
-    socklen_t length = sizeof pending;
-    bool connected = (started == 0 || errno == EINPROGRESS) &&
-                     ::poll(&ready, 1, kConnectWaitMs) == 1 &&
-                     getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending == 0;
-    if (!connected) {
-        int cause = pending ? pending : (errno ? errno : ETIMEDOUT);
+    int cause = awaitConnection(fd, started == 0 ? 0 : errno);
+    if (cause != 0) {
         ::close(fd);
         noteFailure(connectFailure(host, port, cause));
         return fail(linkerror::kConnection, cause);
@@ -249,7 +266,7 @@ void NetworkLink::applySocketTimeouts() {
     int readMs = std::max(waitMs(), 1);
     timeval readLimit{readMs / 1000, (readMs % 1000) * 1000};
     setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &readLimit, sizeof readLimit);
-    int sendMs = std::max(waitMs(), 1000);
+    int sendMs = sendStallMs();
     timeval sendLimit{sendMs / 1000, (sendMs % 1000) * 1000};
     setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
 }
@@ -257,8 +274,9 @@ void NetworkLink::applySocketTimeouts() {
 ssize_t NetworkLink::receiveSome(uint8_t* into, size_t length) {
     // The operation's time left, not a fresh wait per read: a reply that trickles in would
     // otherwise never time out.
-    if (!waitReadable(m_deadline.millisecondsLeft(), POLLIN)) {
-        errno = EAGAIN;
+    WaitOutcome outcome = waitReadable(m_deadline.millisecondsLeft(), POLLIN);
+    if (outcome == WaitOutcome::TimedOut || outcome == WaitOutcome::Cancelled) {
+        errno = outcome == WaitOutcome::Cancelled ? ECANCELED : EAGAIN;
         return -1;
     }
     for (;;) {
@@ -273,15 +291,10 @@ ssize_t NetworkLink::receiveSome(uint8_t* into, size_t length) {
     }
 }
 
-bool NetworkLink::waitReadable(int timeoutMs, short events) {
-    pollfd ready{m_socket, events, 0};
-    for (;;) {
-        int result = ::poll(&ready, 1, timeoutMs);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        return result == 1;
-    }
+WaitOutcome NetworkLink::waitReadable(int timeoutMs, short events) {
+    // A failed descriptor counts as ready: the read that follows reports what went wrong.
+    WaitOutcome outcome = LinkWait::descriptor(m_socket, events, timeoutMs);
+    return outcome == WaitOutcome::Failed ? WaitOutcome::Ready : outcome;
 }
 
 bool NetworkLink::sendAll(const uint8_t* data, size_t length, bool reportProgress) {
@@ -290,9 +303,19 @@ bool NetworkLink::sendAll(const uint8_t* data, size_t length, bool reportProgres
     while (done < length) {
         size_t piece =
             reportProgress ? std::min<size_t>(length - done, kProgressStep) : length - done;
-        ssize_t sent = ::send(m_socket, data + done, piece, MSG_NOSIGNAL);
+        ssize_t sent = ::send(m_socket, data + done, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
         ++m_sendCalls;
         if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The instrument reads nothing for now. Room to write is waited for in slices, as
+            // long as a send may stall; after a cancel only briefly, so that the commands
+            // restoring the settings still go out.
+            if (LinkWait::descriptor(m_socket, POLLOUT, sendStallMs(), true) !=
+                WaitOutcome::Ready) {
+                return false;
+            }
             continue;
         }
         if (sent <= 0) {
@@ -390,9 +413,10 @@ bool NetworkLink::readOneHeader() {
     size_t got = 0;
     while (got < kHeaderSize) {
         ssize_t n = receiveSome(header + got, kHeaderSize - got);
-        if (n < 0 && got == 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Nothing arrived within the wait time: the connection stays.
-            m_status.status |= status::kError | status::kTimeout;
+        if (n < 0 && got == 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECANCELED)) {
+            // Nothing arrived within the wait time, or the person cancelled the wait: the
+            // connection stays, and a late reply is dropped by its sequence number.
+            m_status.status |= status::kError | (errno == ECANCELED ? 0 : status::kTimeout);
             return false;
         }
         if (n <= 0) {
@@ -641,7 +665,7 @@ int NetworkLink::serialPoll(uint16_t& statusByte) {
                 return 1;
             }
             int left = m_deadline.millisecondsLeft();
-            if (left <= 0 || !waitReadable(left, POLLPRI)) {
+            if (left <= 0 || waitReadable(left, POLLPRI) != WaitOutcome::Ready) {
                 break;
             }
         }
@@ -664,7 +688,7 @@ int NetworkLink::WaitForSRQ(float seconds) {
 void NetworkLink::DeviceClear() {
     beginOperation();
     sendBlock(nullptr, 0, false, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kClearSettleMs));
+    LinkWait::pause(std::chrono::milliseconds(kClearSettleMs));
     closeSocket();
     connectSocket();
 }

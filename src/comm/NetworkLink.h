@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm/DeviceLink.h"
+#include "comm/LinkWait.h"
 #include "comm/OperationDeadline.h"
 
 namespace corvix {
@@ -97,10 +98,12 @@ private:
     bool readBlockData(uint8_t* into, uint32_t length);
     bool discardBlockRest();
     void readServiceRequestBlock();
-    bool waitReadable(int timeoutMs, short events);
+    WaitOutcome waitReadable(int timeoutMs, short events);
     void applySocketTimeouts();
     ssize_t receiveSome(uint8_t* into, size_t length);
     int waitMs() const;
+    // How long a send may wait for the instrument to take bytes.
+    int sendStallMs() const;
     // Every public operation counts its waits from here, on the wait time or its own.
     void beginOperation() { m_deadline.start(m_waitTime); }
 

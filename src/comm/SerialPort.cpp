@@ -14,6 +14,7 @@
 #include <climits>
 
 #include "comm/CustomBaudRate.h"
+#include "comm/LinkWait.h"
 
 namespace corvix {
 
@@ -221,21 +222,15 @@ std::optional<LineErrorCounts> SerialPort::lineErrorCounts() const {
 }
 
 bool SerialPort::waitFor(short events, Deadline deadline) const {
-    while (true) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
-                                                                 std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd watch{m_fd, events, 0};
-        int ready = ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-        if (ready > 0) {
-            return (watch.revents & events) != 0;
-        }
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        return false;
     }
+    // Writing keeps a slice after a cancel, so the commands that restore the instrument's
+    // settings still leave.
+    int ms = static_cast<int>(std::min<long long>(left.count(), INT_MAX));
+    return LinkWait::descriptor(m_fd, events, ms, events == POLLOUT) == WaitOutcome::Ready;
 }
 
 }  // namespace corvix

@@ -7,6 +7,7 @@
 #include "display/ScreenImages.h"
 #include "shell/AppContext.h"
 #include "shell/AppFlags.h"
+#include "shell/BusyOperation.h"
 #include "shell/Profile.h"
 #include "shell/ProgressService.h"
 #include "shell/Strings.h"
@@ -65,6 +66,7 @@ bool ScreenCapture::ReadNewImage(bool showProgress) {
     }
     {
         CaptureMark mark;
+        BusyOperation operation;
         m_host.reportSection(kSection, true);
         capture(showProgress);
     }
@@ -81,6 +83,12 @@ bool ScreenCapture::ReadNewImage(bool showProgress) {
     return true;
 }
 
+void ScreenCapture::abandon(StringId reason) {
+    show(reason);
+    m_images.captured().clear();
+    m_host.stopAutoRefresh();
+}
+
 void ScreenCapture::capture(bool showProgress) {
     DeviceLink& link = m_devices.GetActiveDevice();
     InstrumentTransfer transfer(link);
@@ -91,6 +99,10 @@ void ScreenCapture::capture(bool showProgress) {
         return;
     }
     link.Identify(true, kIdentifyTimeout);
+    if (BusyOperation::cancelled()) {
+        abandon(StringId::DisplayCaptureAborted);
+        return;
+    }
     const std::string model = link.ident.model;
     if (startsWith(model, "58")) {
         show(StringId::DisplayCapture58xxUnsupported);
@@ -114,14 +126,10 @@ void ScreenCapture::capture(bool showProgress) {
     const bool received =
         transfer.CaptureScreen(m_images.captured(), deviceSetup, background, callback);
     // A cancelled read also leaves nothing received; the person is told it was their cancel.
-    if (showProgress && progress.IsCancelled()) {
-        show(StringId::DisplayCaptureAborted);
-        m_images.captured().clear();
-        m_host.stopAutoRefresh();
+    if ((showProgress && progress.IsCancelled()) || BusyOperation::cancelled()) {
+        abandon(StringId::DisplayCaptureAborted);
     } else if (!received) {
-        show(StringId::CouldNotReadDisplayImage);
-        m_host.stopAutoRefresh();
-        m_images.captured().clear();
+        abandon(StringId::CouldNotReadDisplayImage);
     } else {
         m_host.reportSection(kDecodeSection, true);
         m_images.DecodeCompressedBMP();

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shell/Strings.h"
+
 namespace corvix {
 
 class DeviceRegistry;
@@ -40,6 +42,8 @@ public:
 
 private:
     void capture(bool showProgress);
+    // Tells the person why there is no picture; auto-refresh stops.
+    void abandon(StringId reason);
 
     DeviceRegistry& m_devices;
     ScreenImages& m_images;

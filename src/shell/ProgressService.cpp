@@ -2,12 +2,14 @@
 #include "shell/ProgressService.h"
 
 #include "shell/AppContext.h"
+#include "shell/BusyOperation.h"
 
 namespace corvix {
 
 ProgressCallback ProgressService::OpenProgress(const std::string& caption, const std::string& text,
                                                int expectedTotal, bool hideCancel) {
     m_window.reset();
+    BusyOperation::closeBusyWindow();
     m_window = std::make_unique<ProgressWindow>(m_ui ? *m_ui : ui(), caption, text, 0, 100, 1,
                                                 !hideCancel);
     m_total = expectedTotal;

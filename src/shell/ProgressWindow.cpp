@@ -5,10 +5,13 @@
 
 namespace corvix {
 
+ProgressWindow* ProgressWindow::s_topmost = nullptr;
+
 ProgressWindow::ProgressWindow(UserInterface& ui, const std::string& caption,
                                const std::string& text, int lower, int upper, int step,
                                bool showCancel)
-    : m_surface(ui.openProgress(caption, text, showCancel)),
+    : m_below(s_topmost),
+      m_surface(ui.openProgress(caption, text, showCancel)),
       m_caption(caption),
       m_text(text),
       m_lower(lower),
@@ -18,6 +21,18 @@ ProgressWindow::ProgressWindow(UserInterface& ui, const std::string& caption,
       m_showCancel(showCancel) {
     m_surface->setRange(m_lower, m_upper);
     m_surface->setPosition(m_position);
+    s_topmost = this;
+}
+
+ProgressWindow::~ProgressWindow() {
+    // Windows close in the reverse order of opening, but one that does not must not leave
+    // a dangling entry behind.
+    for (ProgressWindow** entry = &s_topmost; *entry; entry = &(*entry)->m_below) {
+        if (*entry == this) {
+            *entry = m_below;
+            break;
+        }
+    }
 }
 
 void ProgressWindow::setText(const std::string& text) {

@@ -16,6 +16,12 @@ class ProgressWindow {
 public:
     ProgressWindow(UserInterface& ui, const std::string& caption, const std::string& text,
                    int lower, int upper, int step, bool showCancel);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    // The window opened last of those still open: the one the person sees and can cancel.
+    static ProgressWindow* topmost() { return s_topmost; }
 
     void setText(const std::string& text);
     void setPos(int position);
@@ -30,6 +36,9 @@ public:
     bool showsCancel() const { return m_showCancel; }
 
 private:
+    static ProgressWindow* s_topmost;
+
+    ProgressWindow* m_below;
     std::unique_ptr<ProgressSurface> m_surface;
     std::string m_caption;
     std::string m_text;

@@ -102,6 +102,7 @@ constexpr Entry kStrings[] = {
     {StringId::UseSilentDevice,
      "The instrument at %s did not answer.\nMake it the active device all the same?"},
     {StringId::LinkOperationFailed, "%s failed (status 0x%04X, error %d) on %s"},
+    {StringId::WaitingForInstrument, "Waiting for the instrument..."},
     {StringId::NoDeviceSelected,
      "No device is selected, use 'Add' or 'Find' to add to the device list."},
     {StringId::WelcomeText,

@@ -56,6 +56,7 @@ enum class StringId : int {
     SerialInUse = 30119,
     SerialOpenFailed = 30120,
     GpibLibraryMissing = 30121,
+    WaitingForInstrument = 30122,
     CannotExportEmptyArray = 30000,
     ErrorWritingExportFile = 30001,
     ErrorWritingLog = 30002,

@@ -266,7 +266,7 @@ void TerminalSession::noteConnection(DeviceLink& link, bool succeeded, const cha
     }
     std::string reason = outcome == ConnectionState::Outcome::Succeeded
                              ? std::string()
-                             : link.failureText(operation);
+                             : ConnectionState::reasonOf(link, operation);
     if (m_options.connection) {
         m_options.connection->record(outcome, reason);
     }

@@ -9,6 +9,7 @@
 
 using corvix::test::NetworkInstrument;
 using corvix::test::TestContext;
+using testing::AllOf;
 using testing::HasSubstr;
 
 namespace corvix {
@@ -84,7 +85,9 @@ TEST_F(ConnectionStateTest, FollowsTheInstrumentThroughSilenceLossAndReturn) {
         const ConnectionState& state = devices.connection();
         EXPECT_STREQ(ConnectionState::name(state.state()), ConnectionState::name(step.expected));
         if (step.reasonNamesTheAddress) {
-            EXPECT_THAT(state.reason(), HasSubstr(instrument.address()));
+            // Refused connections say "127.0.0.1 listens on port N", silences "127.0.0.1:N".
+            EXPECT_THAT(state.reason(), AllOf(HasSubstr("127.0.0.1"),
+                                              HasSubstr(std::to_string(instrument.server.port()))));
         } else {
             EXPECT_EQ(state.reason(), "");
         }

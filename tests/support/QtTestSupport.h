@@ -31,14 +31,16 @@ private:
 };
 
 // Starts the program as "corvix --nosplash --device net:..." on the instrument, without the
-// first-run offer; with activate, waits until the main window is the active one.
+// first-run offer, and waits until the instrument is the active device; with activate, also
+// until the main window is the active one.
 inline bool startOnSimulator(CorvixApp& app, const NetworkInstrument& instrument,
                              bool activate = true) {
     CorvixApp::Options options =
         CorvixApp::parseCommandLine({"corvix", "--nosplash", "--device",
                                      QString::fromStdString("net:" + instrument.address())});
     options.firstRunCheck = false;
-    if (!app.start(options)) {
+    // The instrument is added from the event loop once the windows are up.
+    if (!app.start(options) || !QTest::qWaitFor([&app] { return app.devices().size() > 0; })) {
         return false;
     }
     if (!activate) {

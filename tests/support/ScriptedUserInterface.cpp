@@ -13,7 +13,12 @@ public:
     void setText(const std::string& text) override { log().text = text; }
     void setRange(int, int) override {}
     void setPosition(int position) override { log().positions.push_back(position); }
-    void pump() override { ++log().pumps; }
+    void pump() override {
+        ++log().pumps;
+        if (m_ui.onPump) {
+            m_ui.onPump();
+        }
+    }
     bool cancelClicked() const override {
         return m_ui.cancelAfterPumps >= 0 && log().pumps >= m_ui.cancelAfterPumps;
     }

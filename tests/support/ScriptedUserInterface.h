@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     // The progress window's Cancel is clicked once it has pumped this many times.
     int cancelAfterPumps = -1;
     int pumps = 0;
+    // Called on every pump, of the program's events or of a progress window.
+    std::function<void()> onPump;
     int waitCursorDepth = 0;
     // What the address dialogs answer; none: the dialog is cancelled.
     std::optional<std::string> networkAddress;
@@ -64,7 +67,12 @@ public:
     bool editSerialAddress(SerialAddressForm& form) override;
     bool editGpibAddress(int& board, int& address) override;
     void setWaitCursor(bool on) override { waitCursorDepth += on ? 1 : -1; }
-    void pumpEvents() override { ++pumps; }
+    void pumpEvents() override {
+        ++pumps;
+        if (onPump) {
+            onPump();
+        }
+    }
 
 private:
     std::optional<std::string> nextFile();

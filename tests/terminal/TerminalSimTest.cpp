@@ -78,8 +78,10 @@ TEST_F(TerminalSimTest, ALostInstrumentIsSaidOnceAndSoIsItsReturn) {
 
     instrument.server.stop();
     pollTimes(5);
-    EXPECT_THAT(terminal.output(), StartsWith("--- connection lost: read failed"));
-    EXPECT_THAT(terminal.output(), testing::EndsWith(instrument.address() + " ---\r\n"));
+    EXPECT_EQ(terminal.output(),
+              "--- connection lost: the connection was refused: nothing at "
+              "127.0.0.1 listens on port " +
+                  std::to_string(instrument.server.port()) + " ---\r\n");
     EXPECT_EQ(occurrences("connection lost"), 1u);
     EXPECT_EQ(program.state(), State::Lost);
 

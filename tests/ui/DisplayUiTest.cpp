@@ -2,8 +2,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -30,6 +32,7 @@
 #include "shell/Strings.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CorvixApp.h"
+#include "shell/ui/ProgressDialog.h"
 #include "shell/ui/SettingsProfile.h"
 #include "support/NetworkInstrument.h"
 #include "support/QtTestSupport.h"
@@ -493,7 +496,78 @@ private slots:
                               "report 7 2 0", "report 7 3 0", "report 7 3 0"}));
     }
 
+    // A refresh on an instrument that takes 3 s over every reply keeps the program painting
+    // throughout, and Cancel in its progress window ends it at once with the instrument's
+    // settings as they were before.
+    void aSlowRefreshKeepsPaintingAndCancelsAtOnce() {
+        test::NetworkInstrument instrument;
+        CorvixApp app(&m_scratch->settings());
+        CScopeDisplayChildFrm* display = openOn(app, instrument);
+        QVERIFY(display);
+        const sim::Instrument before = instrument.engine.snapshot();
+        sim::Faults slow;
+        slow.replyDelayMs = 3000;
+        instrument.server.setFaults(slow);
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+        });
+        ticker.start(20);
+        qint64 cancelledAt = -1;
+        qint64 abortedAt = -1;
+        QTimer canceller;
+        // Cancel while the picture is awaited, when the hard-copy settings are the capture's.
+        connect(&canceller, &QTimer::timeout, this, [&] {
+            QPushButton* cancel = progressCancel(text(StringId::ReadingDisplayImage));
+            if (cancel && instrument.engine.snapshot().hardCopy.port != before.hardCopy.port) {
+                canceller.stop();
+                cancelledAt = clock.elapsed();
+                cancel->click();
+            }
+        });
+        canceller.start(50);
+        test::whenShown<QMessageBox>([&abortedAt, &clock](QMessageBox* box) {
+            abortedAt = clock.elapsed();
+            box->accept();
+        });
+        display->action(CScopeDisplayChildFrm::kRefresh)->trigger();
+        ticker.stop();
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+
+        QVERIFY(cancelledAt >= 0);
+        QVERIFY2(abortedAt - cancelledAt < 500,
+                 qPrintable(QString::number(abortedAt - cancelledAt)));
+        QVERIFY2(longestGap < 200, qPrintable(QString::number(longestGap)));
+        QTRY_VERIFY(instrument.engine.snapshot().hardCopy.port == before.hardCopy.port);
+        const sim::Instrument after = instrument.engine.snapshot();
+        QCOMPARE(after.hardCopy.device, before.hardCopy.device);
+        QCOMPARE(after.hardCopy.background, before.hardCopy.background);
+        QVERIFY(after.headerMode == before.headerMode);
+    }
+
 private:
+    // The Cancel of the visible progress window that says text, if there is one.
+    static QPushButton* progressCancel(const char* text) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<ProgressDialog*>(widget);
+            if (!dialog || !dialog->isVisible()) {
+                continue;
+            }
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label->text() == QString(text)) {
+                    return dialog->findChild<QPushButton*>();
+                }
+            }
+        }
+        return nullptr;
+    }
+
     // A line of text that, with its margins, is just wider than width pixels in font.
     static QString textWider(const QFont& font, int width) {
         QString line;

@@ -279,8 +279,11 @@ private slots:
         {
             CorvixApp app(&profile);
             QVERIFY(app.start(options));
-            QCOMPARE(app.mainFrame()->deviceDescription(),
-                     QString::fromStdString("KA354 on " + instrument.address()));
+            // The main window is up before the instrument is asked anything.
+            QVERIFY(app.mainFrame()->isVisible());
+            QCOMPARE(app.devices().size(), 0);
+            QTRY_COMPARE(app.mainFrame()->deviceDescription(),
+                         QString::fromStdString("KA354 on " + instrument.address()));
             QCOMPARE(app.devices().size(), 1);
         }
         // Saved at shut-down.

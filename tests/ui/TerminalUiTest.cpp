@@ -69,9 +69,9 @@ private slots:
         QTRY_COMPARE(frame->connectionText(), QString("connected"));
 
         instrument.server.stop();
-        const QString lost = "connection lost: read failed";
+        const QString lost = "connection lost: the connection was refused";
         QTRY_VERIFY(frame->connectionText().startsWith(lost));
-        QVERIFY(frame->connectionText().endsWith(QString::fromStdString(instrument.address())));
+        QVERIFY(frame->connectionText().endsWith(QString("port %1").arg(instrument.server.port())));
         QTest::qWait(300);
         QCOMPARE(terminal->outputView()->toPlainText().count("--- connection lost"), 1);
 

@@ -150,9 +150,6 @@ bool CorvixApp::start(const Options& options) {
     m_context = std::make_unique<ScopedAppContext>(context);
 
     m_devices.load(*m_profile);
-    if (options.device && !options.device->active) {
-        m_devices.setActiveIndex(addDevice(m_devices, *m_profile, *options.device));
-    }
 
     QApplication::setWindowIcon(ProgramArt::icon());
     m_recent.load(*m_profile);
@@ -167,6 +164,10 @@ bool CorvixApp::start(const Options& options) {
         m_splash->show();
     }
     m_frame->show();
+    if (options.device && !options.device->active) {
+        // The instrument may be slow to answer: the windows come first.
+        QTimer::singleShot(0, this, [this, resource = *options.device] { useDevice(resource); });
+    }
     newWindow(cmd::kNewTerminal);
     afterSplash([this] { showWhatsNewOnce(); });
     refreshStatus();
@@ -243,6 +244,11 @@ void CorvixApp::openScopeFinder(bool findAtOnce) {
         QTimer::singleShot(0, &dialog, &ScopeSelectorDialog::findDevices);
     }
     dialog.exec();
+    refreshStatus();
+}
+
+void CorvixApp::useDevice(const DeviceResource& resource) {
+    m_devices.setActiveIndex(addDevice(m_devices, *m_profile, resource));
     refreshStatus();
 }
 

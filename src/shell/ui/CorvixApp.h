@@ -71,6 +71,8 @@ private:
     void connectCommands();
     void showWhatsNewOnce();
     void offerFirstSearch();
+    // Adds and identifies the instrument named on the command line and makes it the active one.
+    void useDevice(const DeviceResource& resource);
     // Runs action once the splash window is gone: a dialog shown under it could not be
     // read or answered.
     void afterSplash(std::function<void()> action);

@@ -190,7 +190,9 @@ void QtUserInterface::setWaitCursor(bool on) {
 }
 
 void QtUserInterface::pumpEvents() {
-    QCoreApplication::processEvents();
+    // Windows repaint and timers run, but no click or key reaches a window that could start
+    // another operation on the link while this one waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace corvix

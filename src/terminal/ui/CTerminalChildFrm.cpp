@@ -14,6 +14,7 @@
 
 #include "comm/DeviceLink.h"
 #include "shell/AppContext.h"
+#include "shell/BusyOperation.h"
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "shell/ui/CommandIcons.h"
@@ -229,7 +230,9 @@ bool CTerminalChildFrm::isActiveTerminal() const {
 
 void CTerminalChildFrm::pollTick() {
     int interval = TerminalSettings::load().pollIntervalMs();
-    if (DeviceLink* link = activeLink()) {
+    // A timer fires while another operation waits on the link; the poll waits its turn.
+    DeviceLink* link = BusyOperation::running() ? nullptr : activeLink();
+    if (link) {
         interval = m_session.pollOnce(*link, isActiveTerminal());
     }
     m_pollTimer->start(interval);
