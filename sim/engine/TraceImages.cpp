@@ -157,6 +157,10 @@ WaveformSource TraceImages::source() {
     WaveformSource source;
     source.render = &TraceImages::render;
     source.inspect = &TraceImages::inspect;
+    // A memory takes only an image the instrument could read back and show.
+    source.accepts = [](std::string_view image) {
+        return WaveformDescriptor::read(image).has_value();
+    };
     return source;
 }
 

@@ -439,6 +439,7 @@ bool InstrumentTransfer::ReadWaveform(const std::string& trace, std::vector<uint
 bool InstrumentTransfer::WriteWaveform(const std::string& destination,
                                        const std::vector<uint8_t>& waveform) {
     m_resultText = "Unhandled";
+    m_instrumentError = {};
     LinkSettingsGuard settings(m_link);
     settings.saveTimeout();
     long framed = 0;
@@ -494,10 +495,10 @@ bool InstrumentTransfer::WriteWaveform(const std::string& destination,
          }},
         {"Write EXR?", [&] { return m_link.WriteString("EXR?") != 0; }},
         {"Read EXR?", readReply},
-        {"Unhandled", [&] { return isZeroReply(reply, "EXR"); }},
+        {"Unhandled", [&] { return noErrorIn(InstrumentError::Register::Execution, reply); }},
         {"Write CMR?", [&] { return m_link.WriteString("CMR?") != 0; }},
         {"Read CMR?", readReply},
-        {"CMR 0", [&] { return isZeroReply(reply, "CMR"); }},
+        {"CMR 0", [&] { return noErrorIn(InstrumentError::Register::Command, reply); }},
     });
 }
 
@@ -548,6 +549,14 @@ bool InstrumentTransfer::readGrowing(std::vector<uint8_t>& array, long length, b
     m_link.SetProgressCallback(caller);
     array.resize(static_cast<size_t>(total));
     return total == length;
+}
+
+bool InstrumentTransfer::noErrorIn(InstrumentError::Register which, const std::string& reply) {
+    if (isZeroReply(reply, which == InstrumentError::Register::Execution ? "EXR" : "CMR")) {
+        return true;
+    }
+    m_instrumentError = InstrumentError::fromReply(which, reply);
+    return false;
 }
 
 bool InstrumentTransfer::queryIsZero(const char* query) {

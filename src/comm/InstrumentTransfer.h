@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/InstrumentError.h"
 #include "comm/LinkStatus.h"
 
 namespace corvix {
@@ -75,6 +76,8 @@ public:
 
     // Empty until WriteWaveform runs.
     const std::string& resultText() const { return m_resultText; }
+    // What the instrument's error register said when WriteWaveform found it not 0.
+    const InstrumentError& instrumentError() const { return m_instrumentError; }
     // The last ReadWaveform found the trace empty (a memory that holds nothing), and what the
     // person is told then.
     bool traceWasEmpty() const { return m_traceWasEmpty; }
@@ -100,9 +103,12 @@ private:
     // came. The progress callback sees the whole read's count.
     bool readGrowing(std::vector<uint8_t>& array, long length, bool showErrors);
     bool queryIsZero(const char* query);
+    // Whether a register's reply is 0; otherwise keeps the error it names.
+    bool noErrorIn(InstrumentError::Register which, const std::string& reply);
 
     DeviceLink& m_link;
     std::string m_resultText;
+    InstrumentError m_instrumentError;
     bool m_traceWasEmpty = false;
 };
 

@@ -46,14 +46,19 @@ bool sendTraceToMemory(DeviceLink& link, const std::vector<uint8_t>& trace,
         return true;
     }
     const std::string& step = transfer.resultText();
+    std::string message;
     if (link.WaitForOPC()) {
-        ui().showMessage(text(StringId::SendTraceFailed), MessageIcon::Warning);
+        message = text(StringId::SendTraceFailed);
     } else if (acceptedBefore(step)) {
-        ui().showMessage(text(StringId::ScopeAcceptedTraceBusy), MessageIcon::Warning);
+        message = text(StringId::ScopeAcceptedTraceBusy);
     } else {
-        ui().showMessage(formatText(text(StringId::TraceSendStepFailed), step.c_str()),
-                         MessageIcon::Warning);
+        message = formatText(text(StringId::TraceSendStepFailed), step.c_str());
     }
+    // The instrument's own word on why it refused the trace says what to change.
+    if (!transfer.instrumentError().none()) {
+        message += "\n" + transfer.instrumentError().text();
+    }
+    ui().showMessage(message, MessageIcon::Warning);
     return false;
 }
 

@@ -139,6 +139,17 @@ TEST_F(TraceFetchSimTest, ASendIsRefusedBeforeTheInstrumentIsAsked) {
     EXPECT_TRUE(instrument.engine.snapshot().memories[1].empty());
 }
 
+TEST_F(TraceFetchSimTest, ARefusedTraceSaysWhatTheInstrumentObjected) {
+    context.data.write("junk.trc", "#9000000004junk");
+    EXPECT_FALSE(
+        sendTraceFileToMemory(devices.GetActiveDevice(), context.data.file("junk.trc"), "M2"));
+    EXPECT_EQ(context.ui.messageTexts(),
+              std::vector<std::string>{std::string(text(StringId::SendTraceFailed)) +
+                                       "\nThe instrument reported execution error 25: a value "
+                                       "was out of range or not accepted."});
+    EXPECT_TRUE(instrument.engine.snapshot().memories[1].empty());
+}
+
 // A file appears under its name only when all of it is written: a failed read or write
 // leaves what was there before, and no temporary file.
 TEST_F(TraceFetchSimTest, AFailureLeavesNoFileAndKeepsTheOldOne) {
