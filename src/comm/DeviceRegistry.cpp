@@ -255,10 +255,16 @@ bool DeviceRegistry::CheckActiveDevice() {
 }
 
 ConnectionState& DeviceRegistry::connection() {
-    const DeviceLink* active = &GetActiveDevice();
+    DeviceLink* active = &GetActiveDevice();
     if (active != m_connectionLink) {
         m_connection.reset();
         m_connectionLink = active;
+        // What its identification found is the newly active device's first known state.
+        if (active->ident.answered()) {
+            m_connection.record(ConnectionState::Outcome::Succeeded, "");
+        } else if (!active->failureReason().empty()) {
+            m_connection.observe(*active, false, "*IDN?");
+        }
     }
     return m_connection;
 }

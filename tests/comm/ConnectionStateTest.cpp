@@ -104,5 +104,19 @@ TEST_F(ConnectionStateTest, StartsAfreshForAnotherActiveDevice) {
     EXPECT_EQ(devices.connection().reason(), "");
 }
 
+// A device made active right after its identification shows what that found.
+TEST_F(ConnectionStateTest, AnIdentifiedDeviceStartsFromWhatItsIdentificationFound) {
+    NetworkInstrument second;
+    devices.add(DeviceRegistry::createLink(kBusNetwork, second.address(), ""));
+    devices.add(DeviceRegistry::createLink(kBusNetwork, "127.0.0.1:1", ""));
+    devices.at(1)->Identify(false, 1.0f);
+    devices.at(2)->Identify(false, 1.0f);
+    devices.setActiveIndex(1);
+    EXPECT_EQ(devices.connection().state(), State::Connected);
+    devices.setActiveIndex(2);
+    EXPECT_EQ(devices.connection().state(), State::Lost);
+    EXPECT_THAT(devices.connection().reason(), HasSubstr("refused"));
+}
+
 }  // namespace
 }  // namespace corvix
