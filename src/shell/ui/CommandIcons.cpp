@@ -284,6 +284,18 @@ void fitFrame(QPainter& p, bool inward) {
     }
 }
 
+// A trace with two cursors across it, upright for time, level for amplitude.
+void cursorPair(QPainter& p, bool upright) {
+    wave(p, QRectF(1.5, 4, 13, 8), kBlue, 1.2);
+    QPen pen = ink(kAmber, 1.3);
+    pen.setDashPattern({2, 1.5});
+    p.setPen(pen);
+    for (qreal at : {5.0, 11.0}) {
+        upright ? p.drawLine(QPointF(at, 1.5), QPointF(at, 14.5))
+                : p.drawLine(QPointF(1.5, at), QPointF(14.5, at));
+    }
+}
+
 struct Entry {
     Picture picture;
     const char* themeName;  // empty: the desktop has no name for it
@@ -470,6 +482,8 @@ const std::vector<Entry>& entries() {
              p.restore();
          }},
         {Picture::Plot, "document-open", plot},
+        {Picture::TimeCursors, "", [](QPainter& p) { cursorPair(p, true); }},
+        {Picture::LevelCursors, "", [](QPainter& p) { cursorPair(p, false); }},
     };
     return table;
 }

@@ -56,12 +56,14 @@ public:
         SendToMemory,
         Properties,
         Plot,
+        TimeCursors,
+        LevelCursors,
     };
 
     static QIcon icon(Picture picture);
     // The picture drawn here, whatever the theme holds; for looking at all of them at once.
     static QIcon drawnIcon(Picture picture);
-    static constexpr int kPictureCount = static_cast<int>(Picture::Plot) + 1;
+    static constexpr int kPictureCount = static_cast<int>(Picture::LevelCursors) + 1;
 };
 
 }  // namespace corvix

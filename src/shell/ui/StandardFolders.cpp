@@ -8,8 +8,11 @@
 namespace corvix {
 
 void StandardFolders::apply(AppContext& context) {
-    context.dataFolder =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    // ~/.local/share/Corvix: the program's name once, not once for the maker and once more for
+    // the program.
+    context.dataFolder = (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          "/" + QCoreApplication::applicationName())
+                             .toStdString();
     context.tempFolder = (QDir::tempPath() + "/Corvix").toStdString();
     QString programFolder = QCoreApplication::applicationDirPath();
     context.programFolder = programFolder.toStdString();

@@ -16,6 +16,7 @@
 #include "shell/Strings.h"
 #include "shell/UserInterface.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 #include "waveform/AsciiExport.h"
 #include "waveform/SpanMeasurements.h"
@@ -37,14 +38,19 @@ struct PlotCommand {
     const char* text;
     const char* toolBarText;
     bool checkable;
+    CommandIcons::Picture picture;
 };
 
 constexpr std::array<PlotCommand, 5> kCommands = {{
-    {WaveformPlot::kFit, "&Fit to Window", "Fit", false},
-    {WaveformPlot::kTimeCursors, "&Time Cursors", "Time Cursors", true},
-    {WaveformPlot::kLevelCursors, "&Level Cursors", "Level Cursors", true},
-    {WaveformPlot::kExportPicture, "Save View as &Picture...", "Save PNG", false},
-    {WaveformPlot::kExportPoints, "Save &Points in View...", "Save CSV", false},
+    {WaveformPlot::kFit, "&Fit to Window", "Fit", false, CommandIcons::Picture::FitSize},
+    {WaveformPlot::kTimeCursors, "&Time Cursors", "Time Cursors", true,
+     CommandIcons::Picture::TimeCursors},
+    {WaveformPlot::kLevelCursors, "&Level Cursors", "Level Cursors", true,
+     CommandIcons::Picture::LevelCursors},
+    {WaveformPlot::kExportPicture, "Save View as &Picture...", "Save PNG", false,
+     CommandIcons::Picture::SaveAs},
+    {WaveformPlot::kExportPoints, "Save &Points in View...", "Save CSV", false,
+     CommandIcons::Picture::GetText},
 }};
 
 QString unitText(const std::optional<std::string>& unit, const char* fallback) {
@@ -99,10 +105,10 @@ bool WaveformPlot::hasData() const {
 }
 
 void WaveformPlot::createActions() {
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const PlotCommand& command : kCommands) {
-        auto* action = new QAction(command.text, this);
+        auto* action = new QAction(CommandIcons::icon(command.picture), command.text, this);
         action->setIconText(command.toolBarText);
         action->setCheckable(command.checkable);
         m_actions.push_back(action);
