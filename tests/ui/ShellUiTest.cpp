@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -364,6 +365,11 @@ private slots:
         const QRect placed(40, 30, 500, 320);
         terminal->setGeometry(placed);
         QTRY_COMPARE(scratch.settings().getInt("WindowPlacement/CXTerminal.Document", "X", 0), 40);
+        auto* panes = terminal->findChild<QSplitter*>();
+        QVERIFY(panes);
+        panes->setSizes({60, 180});
+        const QList<int> shares = panes->sizes();
+        emit panes->splitterMoved(shares.first(), 1);
         terminal->close();
         QTRY_VERIFY(area->subWindowList().isEmpty());
 
@@ -372,6 +378,7 @@ private slots:
         app.newWindow(cmd::kNewTerminal);
         QCOMPARE(area->subWindowList().size(), 2);
         QCOMPARE(area->subWindowList().value(1)->geometry(), placed);
+        QCOMPARE(area->subWindowList().value(1)->findChild<QSplitter*>()->sizes(), shares);
     }
 
     void aRecentFileThatIsGoneIsExplained() {

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
 #include <algorithm>
 
 #include "shell/AppContext.h"
@@ -26,12 +27,39 @@ std::string WindowPlacement::section(const QString& typeName) {
 }
 
 void WindowPlacement::follow(QMdiSubWindow* window, const QString& typeName) {
-    window->installEventFilter(new WindowPlacement(window, typeName));
+    auto* placement = new WindowPlacement(window, typeName);
+    window->installEventFilter(placement);
+    const QList<QSplitter*> splitters = window->findChildren<QSplitter*>();
+    for (int i = 0; i < splitters.size(); ++i) {
+        connect(splitters[i], &QSplitter::splitterMoved, placement,
+                [placement, splitter = splitters[i], i] { placement->saveSplitter(splitter, i); });
+    }
+}
+
+std::string WindowPlacement::splitterName(int index) {
+    return "Splitter" + std::to_string(index + 1);
+}
+
+void WindowPlacement::saveSplitter(QSplitter* splitter, int index) const {
+    profile().setString(section(m_typeName), splitterName(index),
+                        splitter->saveState().toBase64().toStdString());
+}
+
+// The panes of a window get the shares the person last gave them in a window of its type.
+void WindowPlacement::restoreSplitters(QMdiSubWindow* window, const std::string& where) {
+    const QList<QSplitter*> splitters = window->findChildren<QSplitter*>();
+    for (int i = 0; i < splitters.size(); ++i) {
+        const std::string state = profile().getString(where, splitterName(i), "");
+        if (!state.empty()) {
+            splitters[i]->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+        }
+    }
 }
 
 void WindowPlacement::restore(QMdiSubWindow* window, const QString& typeName) {
     const Profile& settings = profile();
     const std::string where = section(typeName);
+    restoreSplitters(window, where);
     if (!settings.contains(where, "Width")) {
         return;
     }
