@@ -184,6 +184,13 @@ int SerialLink::WriteStringNOEOI(const std::string& command) {
 }
 
 int SerialLink::writeCommand(std::string_view command, bool endOfMessage) {
+    // A serial reply carries no number to tell whose it is: one that came after its read gave
+    // up would pass for the answer to this command.
+    if (m_replyOverdue) {
+        m_port.purgeInput();
+        m_replyOverdue = false;
+    }
+    m_replyExpected = endOfMessage;
     std::string text(limitCommand(command));
     if (endOfMessage) {
         text += '\r';
@@ -307,6 +314,8 @@ int SerialLink::readLine(char* buffer, int capacity) {
         }
     }
     buffer[m_count] = '\0';
+    m_replyOverdue = m_replyExpected && !received && capacity > 0;
+    m_replyExpected = false;
     // A time-out before the first byte is a failed read, not an empty reply.
     return received || (capacity == 0 && m_port.isOpen()) ? 1 : 0;
 }

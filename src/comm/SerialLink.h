@@ -71,6 +71,10 @@ private:
     SerialSettings m_settings;
     SerialPort m_port;
     int m_count = 0;
+    // A command went out and its reply has not been read yet.
+    bool m_replyExpected = false;
+    // The read after a command got nothing: its reply may still come, before the next one.
+    bool m_replyOverdue = false;
 };
 
 }  // namespace corvix

@@ -325,6 +325,28 @@ TEST_F(SerialLinkTest, AReadThatGetsNothingFails) {
     EXPECT_EQ(count(link), 0);
 }
 
+TEST_F(SerialLinkTest, AReplyThatCameAfterItsReadGaveUpIsNotTakenForTheNextOne) {
+    SerialLink link(peer.path(), "");
+    link.SetTimeout(kShortTimeout);
+    ASSERT_EQ(link.WriteString("A?"), 1);
+    EXPECT_EQ(peer.receive(3), "A?\r");
+    int result = -1;
+    readString(link, 79, &result);
+    EXPECT_EQ(result, 0);
+    peer.send("late\r");
+    ASSERT_EQ(link.WriteString("B?"), 1);
+    EXPECT_EQ(peer.receive(3), "B?\r");
+    peer.send("fresh\r");
+    EXPECT_EQ(readString(link, 79), "fresh");
+    // Once answered in time, what waits is kept for the reader.
+    ASSERT_EQ(link.WriteString("C?"), 1);
+    peer.send("third\r");
+    EXPECT_EQ(readString(link, 79), "third");
+    peer.send("unasked\r");
+    ASSERT_EQ(link.WriteString("D?"), 1);
+    EXPECT_EQ(readString(link, 79), "unasked");
+}
+
 TEST_F(SerialLinkTest, ReadBinaryReportsProgressEvery1024Bytes) {
     SerialLink link(peer.path(), "");
     std::vector<std::pair<int, int>> calls;
