@@ -296,6 +296,15 @@ void cursorPair(QPainter& p, bool upright) {
     }
 }
 
+// Two traces over each other and a plus for the one being added.
+void addTrace(QPainter& p) {
+    wave(p, QRectF(1.5, 3, 10, 6), kBlue, 1.2);
+    wave(p, QRectF(1.5, 5, 10, 4), kRed, 1.2);
+    p.setPen(ink(kGreen, 1.8));
+    p.drawLine(QPointF(12, 9.5), QPointF(12, 15));
+    p.drawLine(QPointF(9.25, 12.25), QPointF(14.75, 12.25));
+}
+
 struct Entry {
     Picture picture;
     const char* themeName;  // empty: the desktop has no name for it
@@ -484,6 +493,7 @@ const std::vector<Entry>& entries() {
         {Picture::Plot, "document-open", plot},
         {Picture::TimeCursors, "", [](QPainter& p) { cursorPair(p, true); }},
         {Picture::LevelCursors, "", [](QPainter& p) { cursorPair(p, false); }},
+        {Picture::AddTrace, "", addTrace},
     };
     return table;
 }
