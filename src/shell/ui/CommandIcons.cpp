@@ -298,11 +298,11 @@ void cursorPair(QPainter& p, bool upright) {
 
 // Two traces over each other and a plus for the one being added.
 void addTrace(QPainter& p) {
-    wave(p, QRectF(1.5, 3, 10, 6), kBlue, 1.2);
-    wave(p, QRectF(1.5, 5, 10, 4), kRed, 1.2);
+    wave(p, QRectF(1.5, 1.5, 13, 5), kBlue, 1.3);
+    wave(p, QRectF(1.5, 7.5, 7, 5), kRed, 1.3);
     p.setPen(ink(kGreen, 1.8));
-    p.drawLine(QPointF(12, 9.5), QPointF(12, 15));
-    p.drawLine(QPointF(9.25, 12.25), QPointF(14.75, 12.25));
+    p.drawLine(QPointF(12, 8.5), QPointF(12, 14.5));
+    p.drawLine(QPointF(9, 11.5), QPointF(15, 11.5));
 }
 
 struct Entry {
