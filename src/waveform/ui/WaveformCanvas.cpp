@@ -436,17 +436,23 @@ void WaveformCanvas::drawValueAxis(QPainter& painter, const QRect& panel, const 
         }
         painter.setPen(text);
         painter.drawLine(edge, y, edge + outward, y);
-        QRect box = trace == 0 ? QRect(0, y - kValueTextHeight / 2, edge - kTickLength - 3,
-                                       kValueTextHeight)
-                               : QRect(edge + kTickLength + 3, y - kValueTextHeight / 2,
-                                       kRightAxisWidth - 2 * kTickLength - 24, kValueTextHeight);
-        box.moveTop(std::clamp(box.top(), band.top(), band.bottom() - kValueTextHeight + 1));
-        painter.drawText(box, (trace == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+        painter.drawText(valueLabelBox(trace, edge, y, band),
+                         (trace == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                          QString::number(tick * prefix.scale, 'g', 6));
     }
     if (trace > 0) {
         painter.drawLine(edge, panel.top(), edge, panel.bottom());
     }
+}
+
+// Left of the first trace's axis, or right of a further trace's; kept within band.
+QRect WaveformCanvas::valueLabelBox(size_t trace, int edge, int y, const QRect& band) const {
+    QRect box = trace == 0 ? QRect(0, y, edge - kTickLength - 3, kValueTextHeight)
+                           : QRect(edge + kTickLength + 3, y,
+                                   kRightAxisWidth - 2 * kTickLength - 24, kValueTextHeight);
+    box.moveTop(
+        std::clamp(y - kValueTextHeight / 2, band.top(), band.bottom() - kValueTextHeight + 1));
+    return box;
 }
 
 // The points in view and one either side, so the line runs on to the panel's edges, reduced

@@ -138,6 +138,7 @@ private:
     void drawTimeAxis(QPainter& painter, const QRect& panel, bool labelled) const;
     void drawValueAxis(QPainter& painter, const QRect& panel, const QRect& band,
                        size_t trace) const;
+    QRect valueLabelBox(size_t trace, int edge, int y, const QRect& band) const;
     void drawSegment(QPainter& painter, const QRect& panel, size_t trace, size_t segment) const;
     void drawCursors(QPainter& painter, const QRect& panel, bool labelled) const;
     void drawAxisTitles(QPainter& painter) const;
