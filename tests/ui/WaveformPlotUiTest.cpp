@@ -50,6 +50,48 @@ std::vector<uint8_t> sineTrace(float amplitude = 1.0f) {
     return {image.begin(), image.end()};
 }
 
+// A sequence of four segments of 250 points 1 µs apart, each a sine whose peaks, with the room
+// the plot leaves around them, put the ticks of ±20 mV right at the edges of the panels.
+std::vector<uint8_t> sequenceTrace() {
+    sim::WaveformRecord record;
+    record.instrumentName = "KA354";
+    record.traceLabel = "C3";
+    record.wordGain = 0.0200001f / 1.1f / 25600.0f;
+    record.interval = 1e-6f;
+    record.recordType = sim::RecordType::Sequence;
+    for (int k = 0; k < 4; ++k) {
+        record.triggerTimes.push_back(k * 1e-3);
+        record.triggerOffsets.push_back(-125e-6);
+        for (int i = 0; i < 250; ++i) {
+            double phase = 2 * std::numbers::pi * (i + 7 * k) / 60.0;
+            record.counts.push_back(static_cast<int16_t>(std::lround(25600 * std::sin(phase))));
+        }
+    }
+    std::string image = sim::WaveformDescriptor::write(record, {true, sim::ByteOrder::Low});
+    return {image.begin(), image.end()};
+}
+
+// The heights of the numbers a drawing writes starting left of x: the value axis labels.
+std::vector<double> numberRowsLeftOf(const std::string& svg, double x) {
+    std::vector<double> rows;
+    QXmlStreamReader drawing(QByteArray::fromStdString(svg));
+    while (!drawing.atEnd()) {
+        if (drawing.readNext() != QXmlStreamReader::StartElement ||
+            drawing.name() != QString("text")) {
+            continue;
+        }
+        double left = drawing.attributes().value("x").toDouble();
+        double row = drawing.attributes().value("y").toDouble();
+        bool number = false;
+        drawing.readElementText().toDouble(&number);
+        if (number && left < x) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 // The rows of the canvas's picture holding pixels of colour: from the first to the last.
 std::pair<int, int> rowsOf(const QImage& image, QColor colour) {
     std::pair<int, int> rows = {image.height(), -1};
@@ -269,6 +311,25 @@ private slots:
         QVERIFY2(!drawing.hasError(), qPrintable(drawing.errorString()));
         QCOMPARE(traced, plot.canvas()->traceColour(0).name());
         QVERIFY(m_context->data.read("picked.svg").find(">Time (ms)<") != std::string::npos);
+    }
+
+    // Labels at the edges of stacked segments' panels are moved in rather than run together.
+    void theValueLabelsOfStackedSegmentsNeverMeet() {
+        WaveformPlot plot(sequenceTrace(), "C3");
+        plot.resize(900, 600);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        std::string path = m_context->data.file("sequence.svg");
+        QVERIFY(plot.exportDrawing(path));
+        std::vector<double> rows =
+            numberRowsLeftOf(m_context->data.read("sequence.svg"), plot.canvas()->xOf(-125e-6));
+        // Each of the four panels labels -20, 0 and 20 mV.
+        QCOMPARE(rows.size(), size_t{12});
+        int lineHeight = plot.canvas()->fontMetrics().height();
+        for (size_t i = 1; i < rows.size(); ++i) {
+            QVERIFY2(rows[i] - rows[i - 1] >= lineHeight,
+                     qPrintable(QString("%1 %2").arg(rows[i - 1]).arg(rows[i])));
+        }
     }
 
 private:
