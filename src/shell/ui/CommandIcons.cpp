@@ -296,6 +296,15 @@ void cursorPair(QPainter& p, bool upright) {
     }
 }
 
+// Two traces over each other and a plus for the one being added.
+void addTrace(QPainter& p) {
+    wave(p, QRectF(1.5, 1.5, 13, 5), kBlue, 1.3);
+    wave(p, QRectF(1.5, 7.5, 7, 5), kRed, 1.3);
+    p.setPen(ink(kGreen, 1.8));
+    p.drawLine(QPointF(12, 8.5), QPointF(12, 14.5));
+    p.drawLine(QPointF(9, 11.5), QPointF(15, 11.5));
+}
+
 struct Entry {
     Picture picture;
     const char* themeName;  // empty: the desktop has no name for it
@@ -484,6 +493,7 @@ const std::vector<Entry>& entries() {
         {Picture::Plot, "document-open", plot},
         {Picture::TimeCursors, "", [](QPainter& p) { cursorPair(p, true); }},
         {Picture::LevelCursors, "", [](QPainter& p) { cursorPair(p, false); }},
+        {Picture::AddTrace, "", addTrace},
     };
     return table;
 }

@@ -58,12 +58,13 @@ public:
         Plot,
         TimeCursors,
         LevelCursors,
+        AddTrace,
     };
 
     static QIcon icon(Picture picture);
     // The picture drawn here, whatever the theme holds; for looking at all of them at once.
     static QIcon drawnIcon(Picture picture);
-    static constexpr int kPictureCount = static_cast<int>(Picture::LevelCursors) + 1;
+    static constexpr int kPictureCount = static_cast<int>(Picture::AddTrace) + 1;
 };
 
 }  // namespace corvix

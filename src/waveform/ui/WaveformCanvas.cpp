@@ -17,13 +17,17 @@ namespace {
 
 constexpr int kLeftMargin = 78;
 constexpr int kRightMargin = 34;
+// Each trace laid over the first has a value axis of this width on the right.
+constexpr int kRightAxisWidth = 76;
 constexpr int kTopMargin = 10;
+constexpr int kLegendHeight = 20;
 constexpr int kBottomMargin = 44;
 constexpr int kPanelGap = 6;
 constexpr int kTickLength = 5;
 // Room each tick label needs, so that neighbouring labels never meet.
 constexpr int kTimeLabelWidth = 90;
 constexpr int kValueLabelHeight = 36;
+constexpr int kValueTextHeight = 16;
 // Up to this many segments get a panel each; more share one panel.
 constexpr size_t kMaxPanels = 8;
 // Pixels within which a press takes hold of a cursor.
@@ -34,47 +38,81 @@ constexpr int kNotch = 120;
 // A column per pixel; a few more when a narrow canvas is zoomed far in cost nothing.
 constexpr size_t kMostColumns = 16384;
 
-// Segment colours, chosen to stay apart on a white background.
+// Segment colours, chosen to stay apart on a white background; traces laid over each other
+// take them in turn.
 constexpr std::array<QRgb, 6> kSegmentColours = {0x0050B4, 0xC8321E, 0x1E9632,
                                                  0x8C3CB4, 0xD28C00, 0x00969B};
 constexpr std::array<QRgb, 2> kCursorColours = {0xE0218A, 0x0A8C78};
 
+QString axisTitle(const QString& name, WaveformCanvas::Range range, const QString& unit) {
+    AxisScale::Prefix prefix =
+        AxisScale::prefixFor(std::max(std::fabs(range.low), std::fabs(range.high)));
+    return name + " (" + prefix.symbol + unit + ")";
+}
+
 }  // namespace
 
-WaveformCanvas::WaveformCanvas(const WaveformSamples& samples, QString timeUnit, QString valueUnit,
-                               QWidget* parent)
-    : QWidget(parent),
-      m_samples(samples),
-      m_timeUnit(std::move(timeUnit)),
-      m_valueUnit(std::move(valueUnit)) {
+WaveformCanvas::WaveformCanvas(const WaveformSamples& samples, QString name, QString timeUnit,
+                               QString valueUnit, QWidget* parent)
+    : QWidget(parent), m_timeUnit(std::move(timeUnit)) {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setMinimumSize(320, 200);
     setMouseTracking(true);
-    findFullRanges();
-    fit();
+    addTrace(samples, std::move(name), std::move(valueUnit));
 }
 
 QSize WaveformCanvas::sizeHint() const {
     return {760, 400};
 }
 
-void WaveformCanvas::findFullRanges() {
-    if (m_samples.count() == 0) {
-        return;
+void WaveformCanvas::addTrace(const WaveformSamples& samples, QString name, QString valueUnit) {
+    Range full = fullValueOf(samples);
+    m_traces.push_back({&samples, std::move(name), std::move(valueUnit), full, full});
+    findFullTime();
+    fit();
+}
+
+QColor WaveformCanvas::traceColour(size_t trace) const {
+    return QColor::fromRgb(kSegmentColours[trace % kSegmentColours.size()]);
+}
+
+// Alone, a trace tells its segments apart by colour; laid over others, it keeps its own.
+QColor WaveformCanvas::drawingColour(size_t trace, size_t segment) const {
+    return traceColour(traceCount() > 1 ? trace : segment);
+}
+
+WaveformCanvas::Range WaveformCanvas::fullTimeOf(const WaveformSamples& samples) {
+    if (samples.count() == 0) {
+        return {};
     }
-    size_t last = std::min(m_samples.count(), m_samples.pointsPerSegment()) - 1;
-    m_fullTime = {m_samples.timeIn(0, 0), m_samples.timeIn(0, last)};
-    for (size_t segment = 0; segment < m_samples.segmentCount(); ++segment) {
-        m_fullTime.low = std::min(m_fullTime.low, m_samples.timeIn(segment, 0));
-        m_fullTime.high = std::max(m_fullTime.high, m_samples.timeIn(segment, last));
+    size_t last = std::min(samples.count(), samples.pointsPerSegment()) - 1;
+    Range full = {samples.timeIn(0, 0), samples.timeIn(0, last)};
+    for (size_t segment = 0; segment < samples.segmentCount(); ++segment) {
+        full.low = std::min(full.low, samples.timeIn(segment, 0));
+        full.high = std::max(full.high, samples.timeIn(segment, last));
     }
-    TraceEnvelope whole(m_samples, {0, m_samples.count()}, 1);
-    m_fullValue = {whole.columns()[0].min, whole.columns()[0].max};
+    return full;
+}
+
+WaveformCanvas::Range WaveformCanvas::fullValueOf(const WaveformSamples& samples) {
+    if (samples.count() == 0) {
+        return {};
+    }
+    TraceEnvelope whole(samples, {0, samples.count()}, 1);
+    Range full = {whole.columns()[0].min, whole.columns()[0].max};
     // A flat trace or a single point still gets an axis with some room around it.
-    double spread = m_fullValue.span();
-    double pad = spread > 0 ? spread * 0.05 : std::max(std::fabs(m_fullValue.low) * 0.1, 1e-3);
-    m_fullValue = {m_fullValue.low - pad, m_fullValue.high + pad};
+    double spread = full.span();
+    double pad = spread > 0 ? spread * 0.05 : std::max(std::fabs(full.low) * 0.1, 1e-3);
+    return {full.low - pad, full.high + pad};
+}
+
+void WaveformCanvas::findFullTime() {
+    m_fullTime = fullTimeOf(first());
+    for (const Trace& trace : m_traces) {
+        Range full = fullTimeOf(*trace.samples);
+        m_fullTime = {std::min(m_fullTime.low, full.low), std::max(m_fullTime.high, full.high)};
+    }
     if (m_fullTime.high <= m_fullTime.low) {
         m_fullTime.high = m_fullTime.low + 1e-9;
     }
@@ -82,28 +120,29 @@ void WaveformCanvas::findFullRanges() {
 
 void WaveformCanvas::fit() {
     m_time = m_fullTime;
-    m_value = m_fullValue;
+    for (Trace& trace : m_traces) {
+        trace.value = trace.full;
+    }
     update();
     emit viewChanged();
 }
 
 // A range narrower than a few points, or than a millionth of the whole values, shows nothing
 // more and would only lose the digits of its axis.
-void WaveformCanvas::setRange(Range& range, Range wanted, double narrowest) {
+WaveformCanvas::Range WaveformCanvas::atLeast(Range wanted, double narrowest) {
     if (!(wanted.span() >= narrowest)) {
         double middle = (wanted.low + wanted.high) / 2;
         wanted = {middle - narrowest / 2, middle + narrowest / 2};
     }
-    range = wanted;
-    update();
-    emit viewChanged();
+    return wanted;
 }
 
 void WaveformCanvas::setVisibleTime(Range range) {
-    double interval = m_samples.pointsPerSegment() > 1
-                          ? m_samples.timeIn(0, 1) - m_samples.timeIn(0, 0)
-                          : m_fullTime.span();
-    setRange(m_time, range, std::max(4 * interval, m_fullTime.span() * 1e-9));
+    double interval = first().pointsPerSegment() > 1 ? first().timeIn(0, 1) - first().timeIn(0, 0)
+                                                     : m_fullTime.span();
+    m_time = atLeast(range, std::max(4 * interval, m_fullTime.span() * 1e-9));
+    update();
+    emit viewChanged();
 }
 
 void WaveformCanvas::zoomTime(double factor, double around) {
@@ -112,14 +151,24 @@ void WaveformCanvas::zoomTime(double factor, double around) {
 }
 
 void WaveformCanvas::zoomValue(double factor, double around) {
-    setRange(m_value,
-             {around - (around - m_value.low) * factor, around + (m_value.high - around) * factor},
-             m_fullValue.span() * 1e-6);
+    Range value = m_traces.front().value;
+    double at = (around - value.low) / value.span();
+    setValueFractions(at - at * factor, at + (1 - at) * factor);
+}
+
+void WaveformCanvas::setValueFractions(double low, double high) {
+    for (Trace& trace : m_traces) {
+        double span = trace.value.span();
+        trace.value = atLeast({trace.value.low + low * span, trace.value.low + high * span},
+                              trace.full.span() * 1e-6);
+    }
+    update();
+    emit viewChanged();
 }
 
 void WaveformCanvas::showCursors(int kind, bool shown) {
     if (shown && !m_cursorsShown[kind]) {
-        Range range = kind == kTime ? m_time : m_value;
+        Range range = kind == kTime ? m_time : m_traces.front().value;
         m_cursors[kind] = {range.low + range.span() / 3, range.low + range.span() * 2 / 3};
     }
     m_cursorsShown[kind] = shown;
@@ -133,21 +182,29 @@ void WaveformCanvas::moveCursor(int kind, int index, double position) {
     emit viewChanged();
 }
 
-std::vector<WaveformSamples::Span> WaveformCanvas::visibleSpans() const {
+std::vector<WaveformSamples::Span> WaveformCanvas::visibleSpans(size_t trace) const {
+    const WaveformSamples& samples = *m_traces[trace].samples;
     std::vector<WaveformSamples::Span> spans;
-    for (size_t segment = 0; segment < m_samples.segmentCount(); ++segment) {
-        spans.push_back(m_samples.spanBetween(segment, m_time.low, m_time.high));
+    for (size_t segment = 0; segment < samples.segmentCount(); ++segment) {
+        spans.push_back(samples.spanBetween(segment, m_time.low, m_time.high));
     }
     return spans;
 }
 
 size_t WaveformCanvas::panelCount() const {
-    size_t segments = m_samples.segmentCount();
+    size_t segments = first().segmentCount();
     return segments > 1 && segments <= kMaxPanels ? segments : 1;
 }
 
+size_t WaveformCanvas::panelOf(size_t segment) const {
+    return std::min(segment, panelCount() - 1);
+}
+
 QRect WaveformCanvas::plotArea() const {
-    return rect().adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
+    auto overlaid = static_cast<int>(traceCount()) - 1;
+    int right = overlaid > 0 ? overlaid * kRightAxisWidth : kRightMargin;
+    int top = kTopMargin + (overlaid > 0 ? kLegendHeight : 0);
+    return rect().adjusted(kLeftMargin, top, -right, -kBottomMargin);
 }
 
 QRect WaveformCanvas::panel(size_t index) const {
@@ -173,12 +230,13 @@ int WaveformCanvas::xOf(double time) const {
     return static_cast<int>(std::lround(std::clamp(x, -1e6, 1e6)));
 }
 
-int WaveformCanvas::yOf(double level) const {
-    return static_cast<int>(std::lround(std::clamp(yIn(level, panel(0)), -1e6, 1e6)));
+int WaveformCanvas::yOf(double level, size_t trace) const {
+    return static_cast<int>(std::lround(std::clamp(yIn(level, panel(0), trace), -1e6, 1e6)));
 }
 
-double WaveformCanvas::yIn(double level, const QRect& panel) const {
-    return panel.bottom() - (level - m_value.low) / m_value.span() * panel.height();
+double WaveformCanvas::yIn(double level, const QRect& panel, size_t trace) const {
+    Range value = m_traces[trace].value;
+    return panel.bottom() - (level - value.low) / value.span() * panel.height();
 }
 
 double WaveformCanvas::timeAt(int x) const {
@@ -187,7 +245,8 @@ double WaveformCanvas::timeAt(int x) const {
 }
 
 double WaveformCanvas::levelAt(int y, const QRect& panel) const {
-    return m_value.low + (panel.bottom() - y) * m_value.span() / panel.height();
+    Range value = m_traces.front().value;
+    return value.low + (panel.bottom() - y) * value.span() / panel.height();
 }
 
 void WaveformCanvas::wheelEvent(QWheelEvent* event) {
@@ -246,11 +305,9 @@ void WaveformCanvas::mouseMoveEvent(QMouseEvent* event) {
         moveCursor(kLevel, m_drag.index, levelAt(at.y(), here));
     } else {
         double dt = timeAt(m_drag.last.x()) - timeAt(at.x());
-        double dv = levelAt(m_drag.last.y(), here) - levelAt(at.y(), here);
+        double dv = static_cast<double>(at.y() - m_drag.last.y()) / here.height();
         m_time = {m_time.low + dt, m_time.high + dt};
-        m_value = {m_value.low + dv, m_value.high + dv};
-        update();
-        emit viewChanged();
+        setValueFractions(dv, 1 + dv);
     }
     m_drag.last = at;
 }
@@ -269,44 +326,67 @@ void WaveformCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void WaveformCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    draw(painter);
+}
+
+void WaveformCanvas::draw(QPainter& painter) const {
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setFont(font());
     painter.setRenderHint(QPainter::Antialiasing, false);
     QRect area = plotArea();
-    if (m_samples.count() == 0 || area.width() < 10 || area.height() < 10) {
+    if (first().count() == 0 || area.width() < 10 || area.height() < 10) {
         return;
     }
     for (size_t index = 0; index < panelCount(); ++index) {
         drawPanel(painter, index);
     }
     drawAxisTitles(painter);
+    if (traceCount() > 1) {
+        drawLegend(painter);
+    }
 }
 
+// Tick labels keep to their panel and half the gaps either side of it, moved in a little
+// where a tick is at the edge, so the labels of stacked panels never meet.
 void WaveformCanvas::drawPanel(QPainter& painter, size_t index) const {
     QRect strip = panel(index);
     bool bottom = index + 1 == panelCount();
+    QRect band(0, index == 0 ? 0 : strip.top() - kPanelGap / 2, width(), 0);
+    band.setBottom(bottom ? height() : strip.bottom() + kPanelGap / 2);
     painter.fillRect(strip, QColor(0xFA, 0xFA, 0xFA));
     drawTimeAxis(painter, strip, bottom);
-    drawValueAxis(painter, strip);
+    for (size_t trace = 0; trace < traceCount(); ++trace) {
+        drawValueAxis(painter, strip, band, trace);
+    }
     painter.setClipRect(strip);
-    size_t segments = m_samples.segmentCount();
-    bool shared = panelCount() == 1;
-    for (size_t segment = shared ? 0 : index; segment < (shared ? segments : index + 1);
-         ++segment) {
-        drawSegment(painter, strip, segment);
+    for (size_t trace = 0; trace < traceCount(); ++trace) {
+        for (size_t segment = 0; segment < m_traces[trace].samples->segmentCount(); ++segment) {
+            if (panelOf(segment) == index) {
+                drawSegment(painter, strip, trace, segment);
+            }
+        }
     }
-    if (segments > 1) {
-        QString label =
-            shared ? QString("%1 segments").arg(segments) : QString("Segment %1").arg(index + 1);
-        QRect box = painter.fontMetrics().boundingRect(label).adjusted(-4, -1, 4, 1);
-        box.moveTopLeft(strip.topLeft() + QPoint(4, 4));
-        painter.fillRect(box, QColor(0xFA, 0xFA, 0xFA, 0xD0));
-        painter.setPen(
-            QColor::fromRgb(kSegmentColours[(shared ? 0 : index) % kSegmentColours.size()]));
-        painter.drawText(box, Qt::AlignCenter, label);
-    }
+    drawSegmentLabel(painter, strip, index);
     drawCursors(painter, strip, index == 0);
     painter.setClipping(false);
     painter.setPen(palette().color(QPalette::Text));
     painter.drawRect(strip);
+}
+
+void WaveformCanvas::drawSegmentLabel(QPainter& painter, const QRect& panel, size_t index) const {
+    size_t segments = first().segmentCount();
+    if (segments < 2) {
+        return;
+    }
+    bool shared = panelCount() == 1;
+    QString label =
+        shared ? QString("%1 segments").arg(segments) : QString("Segment %1").arg(index + 1);
+    QRect box = painter.fontMetrics().boundingRect(label).adjusted(-4, -1, 4, 1);
+    box.moveTopLeft(panel.topLeft() + QPoint(4, 4));
+    painter.fillRect(box, QColor(0xFA, 0xFA, 0xFA, 0xD0));
+    painter.setPen(traceCount() > 1 ? palette().color(QPalette::Text)
+                                    : drawingColour(0, shared ? 0 : index));
+    painter.drawText(box, Qt::AlignCenter, label);
 }
 
 void WaveformCanvas::drawTimeAxis(QPainter& painter, const QRect& panel, bool labelled) const {
@@ -332,47 +412,71 @@ void WaveformCanvas::drawTimeAxis(QPainter& painter, const QRect& panel, bool la
     }
 }
 
-void WaveformCanvas::drawValueAxis(QPainter& painter, const QRect& panel) const {
+// The first trace's values are on the left, with the grid; each further trace has its ticks
+// and labels in its colour in a column of its own on the right.
+void WaveformCanvas::drawValueAxis(QPainter& painter, const QRect& panel, const QRect& band,
+                                   size_t trace) const {
+    Range value = m_traces[trace].value;
     double step =
-        AxisScale::tickStep(m_value.span(), std::max(2, panel.height() / kValueLabelHeight));
+        AxisScale::tickStep(value.span(), std::max(3, panel.height() / kValueLabelHeight));
     AxisScale::Prefix prefix =
-        AxisScale::prefixFor(std::max(std::fabs(m_value.low), std::fabs(m_value.high)));
+        AxisScale::prefixFor(std::max(std::fabs(value.low), std::fabs(value.high)));
     QPen grid(QColor(0xDC, 0xDC, 0xDC), 1, Qt::DotLine);
-    QPen text(palette().color(QPalette::Text));
-    for (auto k = static_cast<long long>(std::ceil(m_value.low / step));
-         static_cast<double>(k) * step <= m_value.high; ++k) {
+    QPen text(traceCount() > 1 ? traceColour(trace) : palette().color(QPalette::Text));
+    int edge =
+        trace == 0 ? panel.left() : panel.right() + (static_cast<int>(trace) - 1) * kRightAxisWidth;
+    int outward = trace == 0 ? -kTickLength : kTickLength;
+    for (auto k = static_cast<long long>(std::ceil(value.low / step));
+         static_cast<double>(k) * step <= value.high; ++k) {
         double tick = static_cast<double>(k) * step;
-        auto y = static_cast<int>(std::lround(yIn(tick, panel)));
-        painter.setPen(grid);
-        painter.drawLine(panel.left(), y, panel.right(), y);
+        auto y = static_cast<int>(std::lround(yIn(tick, panel, trace)));
+        if (trace == 0) {
+            painter.setPen(grid);
+            painter.drawLine(panel.left(), y, panel.right(), y);
+        }
         painter.setPen(text);
-        painter.drawLine(panel.left() - kTickLength, y, panel.left(), y);
-        painter.drawText(QRect(0, y - 8, panel.left() - kTickLength - 3, 16),
-                         Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawLine(edge, y, edge + outward, y);
+        painter.drawText(valueLabelBox(trace, edge, y, band),
+                         (trace == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                          QString::number(tick * prefix.scale, 'g', 6));
     }
+    if (trace > 0) {
+        painter.drawLine(edge, panel.top(), edge, panel.bottom());
+    }
+}
+
+// Left of the first trace's axis, or right of a further trace's; kept within band.
+QRect WaveformCanvas::valueLabelBox(size_t trace, int edge, int y, const QRect& band) const {
+    QRect box = trace == 0 ? QRect(0, y, edge - kTickLength - 3, kValueTextHeight)
+                           : QRect(edge + kTickLength + 3, y,
+                                   kRightAxisWidth - 2 * kTickLength - 24, kValueTextHeight);
+    box.moveTop(
+        std::clamp(y - kValueTextHeight / 2, band.top(), band.bottom() - kValueTextHeight + 1));
+    return box;
 }
 
 // The points in view and one either side, so the line runs on to the panel's edges, reduced
 // to about one column a pixel; each column is drawn from its first point through its lowest
 // and highest to its last.
-void WaveformCanvas::drawSegment(QPainter& painter, const QRect& panel, size_t segment) const {
-    WaveformSamples::Span whole = m_samples.segmentSpan(segment);
-    WaveformSamples::Span span = m_samples.spanBetween(segment, m_time.low, m_time.high);
+void WaveformCanvas::drawSegment(QPainter& painter, const QRect& panel, size_t trace,
+                                 size_t segment) const {
+    const WaveformSamples& samples = *m_traces[trace].samples;
+    WaveformSamples::Span whole = samples.segmentSpan(segment);
+    WaveformSamples::Span span = samples.spanBetween(segment, m_time.low, m_time.high);
     span.first = span.first > whole.first ? span.first - 1 : span.first;
     span.last = span.last < whole.last ? span.last + 1 : span.last;
     if (span.empty()) {
         return;
     }
     double xFirst =
-        panel.left() + (m_samples.time(span.first) - m_time.low) / m_time.span() * panel.width();
+        panel.left() + (samples.time(span.first) - m_time.low) / m_time.span() * panel.width();
     double pixelsPerPoint =
-        span.size() > 1 ? (m_samples.time(span.last - 1) - m_samples.time(span.first)) /
-                              m_time.span() * panel.width() / static_cast<double>(span.size() - 1)
+        span.size() > 1 ? (samples.time(span.last - 1) - samples.time(span.first)) / m_time.span() *
+                              panel.width() / static_cast<double>(span.size() - 1)
                         : 0;
     double width = pixelsPerPoint * static_cast<double>(span.size());
     auto columns = static_cast<size_t>(std::clamp(std::ceil(width), 1.0, double{kMostColumns}));
-    TraceEnvelope envelope(m_samples, span, columns);
+    TraceEnvelope envelope(samples, span, columns);
     double columnWidth = width / static_cast<double>(columns);
     QPainterPath path;
     for (size_t c = 0; c < columns; ++c) {
@@ -381,19 +485,19 @@ void WaveformCanvas::drawSegment(QPainter& painter, const QRect& panel, size_t s
             continue;
         }
         double x = xFirst + static_cast<double>(c) * columnWidth;
-        QPointF start(x, yIn(column.first, panel));
+        QPointF start(x, yIn(column.first, panel, trace));
         if (path.elementCount() == 0) {
             path.moveTo(start);
         } else {
             path.lineTo(start);
         }
         if (column.count > 1) {
-            path.lineTo(x, yIn(column.min, panel));
-            path.lineTo(x, yIn(column.max, panel));
-            path.lineTo(x, yIn(column.last, panel));
+            path.lineTo(x, yIn(column.min, panel, trace));
+            path.lineTo(x, yIn(column.max, panel, trace));
+            path.lineTo(x, yIn(column.last, panel, trace));
         }
     }
-    painter.setPen(QPen(QColor::fromRgb(kSegmentColours[segment % kSegmentColours.size()]), 1));
+    painter.setPen(QPen(drawingColour(trace, segment), 1));
     painter.drawPath(path);
 }
 
@@ -412,29 +516,44 @@ void WaveformCanvas::drawCursors(QPainter& painter, const QRect& panel, bool lab
         if (m_cursorsShown[kLevel]) {
             auto y = static_cast<int>(std::lround(yIn(m_cursors[kLevel][index], panel)));
             painter.drawLine(panel.left(), y, panel.right(), y);
-            painter.setClipping(false);
-            painter.drawText(QPoint(panel.right() + 3, y + 4), kNames[kLevel][index]);
-            painter.setClipRect(panel);
+            painter.drawText(
+                QRect(panel.right() - 40, y - kValueTextHeight - 1, 37, kValueTextHeight),
+                Qt::AlignRight | Qt::AlignBottom, kNames[kLevel][index]);
         }
     }
 }
 
 void WaveformCanvas::drawAxisTitles(QPainter& painter) const {
     QRect area = plotArea();
-    auto title = [](const char* name, Range range, const QString& unit) {
-        AxisScale::Prefix prefix =
-            AxisScale::prefixFor(std::max(std::fabs(range.low), std::fabs(range.high)));
-        return QString(name) + " (" + prefix.symbol + unit + ")";
-    };
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(QRect(area.left(), height() - 20, area.width(), 18), Qt::AlignCenter,
-                     title("Time", m_time, m_timeUnit));
-    painter.save();
-    painter.translate(14, area.center().y());
-    painter.rotate(-90);
-    painter.drawText(QRect(-area.height() / 2, -10, area.height(), 18), Qt::AlignCenter,
-                     title("Value", m_value, m_valueUnit));
-    painter.restore();
+                     axisTitle("Time", m_time, m_timeUnit));
+    for (size_t trace = 0; trace < traceCount(); ++trace) {
+        const Trace& shown = m_traces[trace];
+        int x = trace == 0 ? 14 : area.right() + static_cast<int>(trace) * kRightAxisWidth - 12;
+        painter.setPen(traceCount() > 1 ? traceColour(trace) : palette().color(QPalette::Text));
+        painter.save();
+        painter.translate(x, area.center().y());
+        painter.rotate(-90);
+        painter.drawText(
+            QRect(-area.height() / 2, -10, area.height(), 18), Qt::AlignCenter,
+            axisTitle(traceCount() > 1 ? shown.name : "Value", shown.value, shown.unit));
+        painter.restore();
+    }
+}
+
+// A short stroke of each trace's colour and its name, in a row above the panels.
+void WaveformCanvas::drawLegend(QPainter& painter) const {
+    int x = plotArea().left();
+    int y = kTopMargin / 2;
+    for (size_t trace = 0; trace < traceCount(); ++trace) {
+        QString name = painter.fontMetrics().elidedText(m_traces[trace].name, Qt::ElideMiddle, 240);
+        int textWidth = painter.fontMetrics().horizontalAdvance(name);
+        painter.setPen(QPen(traceColour(trace), 2));
+        painter.drawLine(x, y + kLegendHeight / 2, x + 18, y + kLegendHeight / 2);
+        painter.drawText(QRect(x + 24, y, textWidth + 2, kLegendHeight), Qt::AlignVCenter, name);
+        x += 24 + textWidth + 20;
+    }
 }
 
 }  // namespace corvix

@@ -3,9 +3,12 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QSvgGenerator>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <array>
@@ -20,6 +23,7 @@
 #include "shell/ui/CorvixApp.h"
 #include "waveform/AsciiExport.h"
 #include "waveform/SpanMeasurements.h"
+#include "waveform/TraceFetch.h"
 #include "waveform/Waveform.h"
 #include "waveform/WaveformConversion.h"
 #include "waveform/WaveformSamples.h"
@@ -31,6 +35,7 @@ namespace corvix {
 namespace {
 
 constexpr const char* kPictureFilter = "PNG image (*.png)|*.png||";
+constexpr const char* kDrawingFilter = "SVG drawing (*.svg)|*.svg||";
 constexpr const char* kPointsFilter = "Comma-separated values (*.csv)|*.csv||";
 
 struct PlotCommand {
@@ -41,13 +46,17 @@ struct PlotCommand {
     CommandIcons::Picture picture;
 };
 
-constexpr std::array<PlotCommand, 5> kCommands = {{
+constexpr std::array<PlotCommand, 7> kCommands = {{
     {WaveformPlot::kFit, "&Fit to Window", "Fit", false, CommandIcons::Picture::FitSize},
     {WaveformPlot::kTimeCursors, "&Time Cursors", "Time Cursors", true,
      CommandIcons::Picture::TimeCursors},
     {WaveformPlot::kLevelCursors, "&Level Cursors", "Level Cursors", true,
      CommandIcons::Picture::LevelCursors},
+    {WaveformPlot::kAddTraceFile, "&Add Trace File...", "Add Trace", false,
+     CommandIcons::Picture::AddTrace},
     {WaveformPlot::kExportPicture, "Save View as &Picture...", "Save PNG", false,
+     CommandIcons::Picture::SaveAs},
+    {WaveformPlot::kExportDrawing, "Save View as S&VG Drawing...", "Save SVG", false,
      CommandIcons::Picture::SaveAs},
     {WaveformPlot::kExportPoints, "Save &Points in View...", "Save CSV", false,
      CommandIcons::Picture::GetText},
@@ -64,21 +73,42 @@ QString unitText(const std::optional<std::string>& unit, const char* fallback) {
 
 }  // namespace
 
+struct WaveformPlot::LoadedTrace {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<Waveform> waveform;
+    std::unique_ptr<WaveformSamples> samples;
+    QString name;
+};
+
+std::unique_ptr<WaveformPlot::LoadedTrace> WaveformPlot::openTrace(std::vector<uint8_t> bytes,
+                                                                   QString name) {
+    auto trace = std::make_unique<LoadedTrace>();
+    trace->bytes = std::move(bytes);
+    trace->name = std::move(name);
+    trace->waveform =
+        std::make_unique<Waveform>(openWaveform(trace->bytes, defaultTemplatePath(), false, true));
+    if (!trace->waveform->valid()) {
+        return nullptr;
+    }
+    trace->samples = std::make_unique<WaveformSamples>(*trace->waveform);
+    bool plottable =
+        trace->samples->state() == WaveformSamples::State::Ready && trace->samples->count() > 0;
+    return plottable ? std::move(trace) : nullptr;
+}
+
 WaveformPlot::WaveformPlot(std::vector<uint8_t> bytes, const QString& title, QWidget* parent)
-    : QWidget(parent), m_bytes(std::move(bytes)), m_title(title) {
+    : QWidget(parent), m_title(title) {
     setWindowTitle(title);
-    m_waveform =
-        std::make_unique<Waveform>(openWaveform(m_bytes, defaultTemplatePath(), false, true));
-    if (!m_waveform->valid()) {
+    std::unique_ptr<LoadedTrace> first = openTrace(std::move(bytes), title);
+    if (!first) {
         return;
     }
-    m_samples = std::make_unique<WaveformSamples>(*m_waveform);
-    if (!hasData()) {
-        return;
-    }
+    const Waveform& waveform = *first->waveform;
     m_toolBar = new QToolBar("Plot", this);
-    m_canvas = new WaveformCanvas(*m_samples, unitText(m_waveform->textValue("HORIZ_UNIT"), "s"),
-                                  unitText(m_waveform->textValue("VERTICAL_UNIT"), "V"), this);
+    m_canvas =
+        new WaveformCanvas(*first->samples, title, unitText(waveform.textValue("HORIZ_UNIT"), "s"),
+                           unitText(waveform.textValue("VERTICAL_UNIT"), "V"), this);
+    m_traces.push_back(std::move(first));
     m_cursorLine = new QLabel(this);
     m_measurementLine = new QLabel(this);
     for (QLabel* line : {m_cursorLine, m_measurementLine}) {
@@ -100,8 +130,7 @@ WaveformPlot::WaveformPlot(std::vector<uint8_t> bytes, const QString& title, QWi
 WaveformPlot::~WaveformPlot() = default;
 
 bool WaveformPlot::hasData() const {
-    return m_samples && m_samples->state() == WaveformSamples::State::Ready &&
-           m_samples->count() > 0;
+    return !m_traces.empty();
 }
 
 void WaveformPlot::createActions() {
@@ -118,7 +147,9 @@ void WaveformPlot::createActions() {
     connect(action(kFit), &QAction::triggered, m_canvas, &WaveformCanvas::fit);
     connect(action(kTimeCursors), &QAction::toggled, m_canvas, &WaveformCanvas::showTimeCursors);
     connect(action(kLevelCursors), &QAction::toggled, m_canvas, &WaveformCanvas::showLevelCursors);
+    connect(action(kAddTraceFile), &QAction::triggered, this, [this] { addTraceFile(); });
     connect(action(kExportPicture), &QAction::triggered, this, [this] { exportPicture(); });
+    connect(action(kExportDrawing), &QAction::triggered, this, [this] { exportDrawing(); });
     connect(action(kExportPoints), &QAction::triggered, this, [this] { exportPoints(); });
 }
 
@@ -150,24 +181,39 @@ QString WaveformPlot::cursorReadout() const {
     }
     if (m_canvas->levelCursorsShown()) {
         double dv = m_canvas->levelCursor(1) - m_canvas->levelCursor(0);
-        parts << "\u0394V = " + AxisScale::text(dv, m_canvas->valueUnit());
+        QString reading = "\u0394V = " + AxisScale::text(dv, m_canvas->valueUnit());
+        // Laid over others, the first trace's values are the ones the cursors stand on.
+        parts << (m_traces.size() > 1 ? reading + " (" + m_canvas->traceName(0) + ")" : reading);
     }
     return parts.join("    ");
 }
 
-// A sequence is measured on its first segment: the segments are separate acquisitions, and a
-// frequency across the joins between them would mean nothing.
+// Laid over others, each trace has a line of its own, named as in the legend.
 QString WaveformPlot::measurementReadout() const {
     if (!m_canvas) {
         return {};
     }
-    SpanMeasurements measured(*m_samples, m_canvas->visibleSpans().front());
+    if (m_traces.size() == 1) {
+        return measurementsOf(0);
+    }
+    QStringList lines;
+    for (size_t trace = 0; trace < m_traces.size(); ++trace) {
+        lines << m_canvas->traceName(trace) + ":   " + measurementsOf(trace);
+    }
+    return lines.join("\n");
+}
+
+// A sequence is measured on its first segment: the segments are separate acquisitions, and a
+// frequency across the joins between them would mean nothing.
+QString WaveformPlot::measurementsOf(size_t trace) const {
+    const WaveformSamples& samples = *m_traces[trace]->samples;
+    SpanMeasurements measured(samples, m_canvas->visibleSpans(trace).front());
     if (measured.count() == 0) {
         return "No points in view";
     }
-    const QString& unit = m_canvas->valueUnit();
+    const QString& unit = m_canvas->valueUnit(trace);
     QStringList parts;
-    if (m_samples->segmentCount() > 1) {
+    if (samples.segmentCount() > 1) {
         parts << "Segment 1:";
     }
     parts << "Min " + AxisScale::text(measured.minimum(), unit)
@@ -179,6 +225,42 @@ QString WaveformPlot::measurementReadout() const {
                                              : QString("\u2014"));
     parts << QString("(%1 points)").arg(measured.count());
     return parts.join("   ");
+}
+
+bool WaveformPlot::addTraceFile(std::optional<std::string> path) {
+    if (!path && m_canvas) {
+        FileDialogRequest request;
+        request.path = defaultTracesFolder() + "/";
+        request.defaultExtension = TraceFetch::kTraceExtension;
+        request.filter = text(StringId::TraceFileFilter);
+        request.mustExist = true;
+        path = ui().chooseOpenFile(request);
+    }
+    std::vector<uint8_t> bytes;
+    if (!path || !m_canvas) {
+        return false;
+    }
+    if (!ImportByteArray(*path, &bytes, false, TraceFetch::kTraceExtension,
+                         text(StringId::TraceFileFilter))) {
+        // A read error has had its message; an empty file has none yet.
+        if (QFileInfo(QString::fromStdString(*path)).size() == 0) {
+            ui().showMessage(text(StringId::InvalidWaveformHeader), MessageIcon::Warning);
+        }
+        return false;
+    }
+    return addTrace(std::move(bytes), QFileInfo(QString::fromStdString(*path)).fileName());
+}
+
+bool WaveformPlot::addTrace(std::vector<uint8_t> bytes, const QString& name) {
+    std::unique_ptr<LoadedTrace> trace = m_canvas ? openTrace(std::move(bytes), name) : nullptr;
+    if (!trace) {
+        ui().showMessage(text(StringId::InvalidWaveformHeader), MessageIcon::Warning);
+        return false;
+    }
+    QString unit = unitText(trace->waveform->textValue("VERTICAL_UNIT"), "V");
+    m_traces.push_back(std::move(trace));
+    m_canvas->addTrace(*m_traces.back()->samples, name, unit);
+    return true;
 }
 
 std::optional<std::string> WaveformPlot::chooseFile(const char* extension,
@@ -200,14 +282,41 @@ bool WaveformPlot::exportPicture(std::optional<std::string> path) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     m_canvas->grab().save(&buffer, "PNG");
-    std::vector<uint8_t> bytes(png.begin(), png.end());
+    return saveBytes(png, *path, "png", kPictureFilter);
+}
+
+// Drawn by the code that paints the screen, so the drawing shows just what the window does.
+bool WaveformPlot::exportDrawing(std::optional<std::string> path) {
+    path = path ? path : chooseFile("svg", kDrawingFilter);
+    if (!path || !m_canvas) {
+        return false;
+    }
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(m_canvas->size());
+    generator.setViewBox(m_canvas->rect());
+    // At the screen's resolution a font of so many points is as many pixels as on the screen.
+    generator.setResolution(m_canvas->logicalDpiX());
+    generator.setTitle(m_title);
+    QPainter painter(&generator);
+    m_canvas->draw(painter);
+    painter.end();
+    return saveBytes(svg, *path, "svg", kDrawingFilter);
+}
+
+bool WaveformPlot::saveBytes(const QByteArray& data, const std::string& path, const char* extension,
+                             const char* filter) const {
+    std::vector<uint8_t> bytes(data.begin(), data.end());
     std::string folder;
-    return ExportByteArray(folder, *path, &bytes, false, "png", kPictureFilter, false);
+    return ExportByteArray(folder, path, &bytes, false, extension, filter, false);
 }
 
 bool WaveformPlot::exportPoints(std::optional<std::string> path) {
     path = path ? path : chooseFile("csv", kPointsFilter);
-    return path && m_canvas && writeAsciiSpans(*m_samples, m_canvas->visibleSpans(), *path);
+    return path && m_canvas &&
+           writeAsciiSpans(*m_traces.front()->samples, m_canvas->visibleSpans(), *path);
 }
 
 WaveformPlot* WaveformPlot::showTrace(std::vector<uint8_t> bytes, const QString& title,

@@ -21,12 +21,22 @@ class WaveformSamples;
 
 // The window of a trace: its drawing, which zooms, pans and carries cursors, a tool bar, the
 // cursor readings and the measurements of the part in view; the view may be saved as a PNG
-// picture and the points in view as comma-separated text.
+// picture or an SVG drawing and the points in view as comma-separated text. Further trace
+// files may be laid over the first, each measured on its own; the level cursors and the saved
+// points belong to the first.
 class WaveformPlot : public QWidget {
     Q_OBJECT
 
 public:
-    enum Command { kFit, kTimeCursors, kLevelCursors, kExportPicture, kExportPoints };
+    enum Command {
+        kFit,
+        kTimeCursors,
+        kLevelCursors,
+        kAddTraceFile,
+        kExportPicture,
+        kExportDrawing,
+        kExportPoints
+    };
 
     // bytes is a trace image as read or loaded from a file; the plot keeps its own copy.
     WaveformPlot(std::vector<uint8_t> bytes, const QString& title, QWidget* parent = nullptr);
@@ -39,9 +49,16 @@ public:
     QString cursorReadout() const;
     QString measurementReadout() const;
 
-    // Saves the view as PNG, or the points in view as text; with no path a save dialog asks
-    // for one. False after a message, or when cancelled.
+    // Lays the trace of a file over those shown; with no path an open dialog asks for one.
+    // False after a message, or when cancelled.
+    bool addTraceFile(std::optional<std::string> path = std::nullopt);
+    // As addTraceFile for a trace image already read; name is what the legend calls it.
+    bool addTrace(std::vector<uint8_t> bytes, const QString& name);
+
+    // Saves the view as PNG or SVG, or the points in view as text; with no path a save dialog
+    // asks for one. False after a message, or when cancelled.
     bool exportPicture(std::optional<std::string> path = std::nullopt);
+    bool exportDrawing(std::optional<std::string> path = std::nullopt);
     bool exportPoints(std::optional<std::string> path = std::nullopt);
 
     // Opens a window plotting bytes: a window of the main window's area when there is one, else
@@ -50,13 +67,19 @@ public:
                                    QWidget* owner);
 
 private:
+    // A trace image with what is read from it; the samples point into the bytes.
+    struct LoadedTrace;
+
+    // Null when bytes hold no points to plot.
+    static std::unique_ptr<LoadedTrace> openTrace(std::vector<uint8_t> bytes, QString name);
     void createActions();
     void updateWidgets();
+    QString measurementsOf(size_t trace) const;
     std::optional<std::string> chooseFile(const char* extension, const char* filter) const;
+    bool saveBytes(const QByteArray& data, const std::string& path, const char* extension,
+                   const char* filter) const;
 
-    std::vector<uint8_t> m_bytes;
-    std::unique_ptr<Waveform> m_waveform;
-    std::unique_ptr<WaveformSamples> m_samples;
+    std::vector<std::unique_ptr<LoadedTrace>> m_traces;
     QString m_title;
     QToolBar* m_toolBar = nullptr;
     WaveformCanvas* m_canvas = nullptr;
