@@ -23,6 +23,7 @@
 #include "shell/ui/SplashWindow.h"
 #include "shell/ui/StandardFolders.h"
 #include "shell/ui/WhatsNewDialog.h"
+#include "snapshot/ui/CSnapshotView.h"
 #include "terminal/ui/CTerminalChildFrm.h"
 #include "waveform/ui/BatchConversionDialog.h"
 #include "waveform/ui/CTraceListView.h"
@@ -71,6 +72,7 @@ std::vector<DocumentType> documentTypes() {
         frontPanel(248, "57x4"),
         frontPanel(251, "57x2"),
         {136, "\nDSO Mass Storage\nDSOFile\n\n\nCXFileTree.Document\nCXFileTree Document", {}},
+        {1026, text(StringId::SnapshotDocument), &CSnapshotView::create},
     };
 }
 
@@ -85,6 +87,7 @@ constexpr NewWindowCommand kNewWindowCommands[] = {
     {cmd::kNewDisplay, "CXDisplay.Document", false},
     {cmd::kNewPanelList, "CXPanelList.Document", true},
     {cmd::kNewTraceList, "CXTraceList.Document", true},
+    {cmd::kNewSnapshot, "RODodidada.Document", true},
     {cmd::kNewMassStorage, "CXFileTree.Document", true},
 };
 
