@@ -77,8 +77,8 @@ const std::vector<StoredResult>& storedResults() {
         {"FREQ", 1, 999.87, "C1", "", {}},
         {"AMPL", 1, 0.99804, "C2", "", {}},
         {"RISE", 1, 8.1e-07, "C2", "", {"10", "90"}},
-        {"PHASE", 1, 0.18, "C1", "C2", {"DEG"}},
-        {"DTLEV", 1, 0.00025, "C1", "C2", {"POS", "50", "NEG", "50"}},
+        {"PHASE", 1, -0.18, "C1", "C2", {"DEG"}},
+        {"DTLEV", 1, 0.0004995, "C1", "C2", {"POS", "50", "NEG", "50"}},
     };
     return table;
 }

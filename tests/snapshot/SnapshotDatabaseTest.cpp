@@ -59,7 +59,7 @@ TEST_F(SnapshotDatabaseTest, AMissingDatabaseIsMadeWithTheCatalogue) {
     EXPECT_EQ(shortNames(rows),
               (std::vector<std::string>{"AMPL", "FREQ", "AMPL", "RISE", "PHASE", "DTLEV"}));
     const CSnapshotDoc::Row& phase = rows[4];
-    EXPECT_EQ(phase.columns, (std::array<std::string, 10>{"PHASE", "Phase", "0.18", "OK", "C1",
+    EXPECT_EQ(phase.columns, (std::array<std::string, 10>{"PHASE", "Phase", "-0.18", "OK", "C1",
                                                           "C2", "DEG", "", "", ""}));
     EXPECT_TRUE(context.ui.messages.empty());
     // Nothing of the unfinished file is left beside it.
