@@ -22,8 +22,11 @@ AddParameterDialog::AddParameterDialog(const std::vector<CSnapshotDoc::Definitio
         m_parameters->addItem(QString::fromStdString(definition.shortName),
                               QVariant::fromValue(definition.parameterId));
     }
+    // Room for the longest description, so the dialog keeps its size while the choice changes.
     m_description->setWordWrap(true);
-    m_description->setMinimumWidth(280);
+    m_description->setMinimumWidth(320);
+    m_description->setMinimumHeight(m_description->fontMetrics().lineSpacing() * 4);
+    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(m_parameters, &QComboBox::currentIndexChanged, this, &AddParameterDialog::describe);
 
     auto* form = new QFormLayout;

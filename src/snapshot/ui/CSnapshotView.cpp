@@ -31,11 +31,13 @@ struct Column {
     int width;
 };
 
+// The instrument's values ("1.9972E+00") and the long names need more room than the short
+// names: at the narrower widths they would show cut off until the person widened them.
 constexpr std::array<Column, CSnapshotDoc::kColumns> kColumns = {{
     {"Parameter", 100},
-    {"Definition", 70},
-    {"Value", 60},
-    {"State", 30},
+    {"Definition", 130},
+    {"Value", 90},
+    {"State", 45},
     {"Source1", 60},
     {"Source2", 60},
     {"Arg1", 60},
