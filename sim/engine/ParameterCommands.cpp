@@ -111,21 +111,31 @@ const std::vector<Parameter>& parameters() {
         {"MEAN", 1, {}, [](S s, A) { return s[0].mean(); }},
         {"RMS", 1, {}, [](S s, A) { return s[0].rms(); }},
         {"PKPK", 1, {}, [](S s, A) { return s[0].maximum() - s[0].minimum(); }},
-        {"FREQ", 1, {},
+        {"FREQ",
+         1,
+         {},
          [](S s, A) {
              auto period = s[0].period();
              return period ? std::optional<double>(1 / *period) : std::nullopt;
          }},
         {"PER", 1, {}, [](S s, A) { return s[0].period(); }},
-        {"RISE", 1, {lower, upper},
+        {"RISE",
+         1,
+         {lower, upper},
          [](S s, A a) { return s[0].edgeTime(percentOf(a[0]), percentOf(a[1]), true); }},
-        {"FALL", 1, {upper, lower},
+        {"FALL",
+         1,
+         {upper, lower},
          [](S s, A a) { return s[0].edgeTime(percentOf(a[0]), percentOf(a[1]), false); }},
         {"WID", 1, {}, [](S s, A) { return s[0].width(); }},
         {"DUTY", 1, {}, [](S s, A) { return ratio(s[0].width(), s[0].period()); }},
-        {"OVSP", 1, {},
+        {"OVSP",
+         1,
+         {},
          [](S s, A) { return (s[0].maximum() - s[0].top()) / s[0].amplitude() * 100; }},
-        {"OVSN", 1, {},
+        {"OVSN",
+         1,
+         {},
          [](S s, A) { return (s[0].base() - s[0].minimum()) / s[0].amplitude() * 100; }},
         {"DDLY", 2, {}, delay},
         {"PHASE", 2, {{ArgumentKind::Unit, "DEG"}}, phase},
@@ -192,8 +202,8 @@ std::optional<CustomParameter> define(const Instrument& instrument,
     for (std::size_t i = 0; i < parameter->arguments.size(); ++i) {
         const Argument& argument = parameter->arguments[i];
         const std::size_t at = 2 + sources + i;
-        std::string text = at < fields.size() && !fields[at].empty() ? fields[at]
-                                                                     : std::string(argument.fallback);
+        std::string text =
+            at < fields.size() && !fields[at].empty() ? fields[at] : std::string(argument.fallback);
         if (!acceptable(argument, text)) {
             return std::nullopt;
         }

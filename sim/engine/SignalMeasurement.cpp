@@ -77,8 +77,8 @@ double SignalMeasurement::dwellLevel(const std::vector<double>& volts, double lo
         ++counts[bin];
         sums[bin] += v;
     }
-    const auto fullest = static_cast<std::size_t>(
-        std::max_element(counts.begin(), counts.end()) - counts.begin());
+    const auto fullest =
+        static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
     return sums[fullest] / static_cast<double>(counts[fullest]);
 }
 

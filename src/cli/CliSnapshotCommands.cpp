@@ -109,9 +109,8 @@ int CliSnapshotCommands::add(const std::vector<std::string>& arguments) {
         sources.push_back("C" + std::to_string(i + 1));
     }
     sources.resize(2);
-    std::optional<long> added =
-        doc.addParameter(definition->parameterId, sources[0].empty() ? "C1" : sources[0],
-                         sources[1]);
+    std::optional<long> added = doc.addParameter(
+        definition->parameterId, sources[0].empty() ? "C1" : sources[0], sources[1]);
     if (!added) {
         return CliCommands::kFailed;
     }

@@ -17,8 +17,8 @@ namespace corvix {
 namespace {
 
 CSnapshotDoc::Definition definitionOf(const CParameterList& list) {
-    return {list.m_parameterId, list.m_shortName,  list.m_verboseName,
-            list.m_description, list.m_sources, list.m_arguments};
+    return {list.m_parameterId, list.m_shortName, list.m_verboseName,
+            list.m_description, list.m_sources,   list.m_arguments};
 }
 
 }  // namespace

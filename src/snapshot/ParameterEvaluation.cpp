@@ -50,8 +50,8 @@ void ParameterEvaluation::applyReply(std::string reply, std::string& value, std:
     }
 }
 
-bool ParameterEvaluation::evaluate(DeviceLink& link, const std::string& command,
-                                   std::string& value, std::string& state) {
+bool ParameterEvaluation::evaluate(DeviceLink& link, const std::string& command, std::string& value,
+                                   std::string& state) {
     if (!link.WriteString(command)) {
         ui().showMessage(link.failureText("write"), MessageIcon::Warning);
         return false;

@@ -52,20 +52,34 @@ const std::vector<Definition>& definitions() {
         {"PKPK", "Peak to peak", "Maximum minus minimum", 1, {}},
         {"FREQ", "Frequency", "Periods per second at the middle level", 1, {}},
         {"PER", "Period", "Mean time between rising crossings of the middle level", 1, {}},
-        {"RISE", "Rise time", "Time a rising edge takes from the lower to the upper level", 1,
+        {"RISE",
+         "Rise time",
+         "Time a rising edge takes from the lower to the upper level",
+         1,
          {kLower, kUpper}},
-        {"FALL", "Fall time", "Time a falling edge takes from the upper to the lower level", 1,
+        {"FALL",
+         "Fall time",
+         "Time a falling edge takes from the upper to the lower level",
+         1,
          {kUpper, kLower}},
         {"WID", "Width", "Width of the positive pulses at the middle level", 1, {}},
         {"DUTY", "Duty cycle", "Width as a percentage of the period", 1, {}},
         {"OVSP", "Positive overshoot", "Maximum above top, in percent of the amplitude", 1, {}},
         {"OVSN", "Negative overshoot", "Minimum below base, in percent of the amplitude", 1, {}},
-        {"DDLY", "Delay between channels",
-         "Time from the first rising edge of the first source to that of the second", 2, {}},
-        {"PHASE", "Phase", "Phase of the second source against the first", 2,
+        {"DDLY",
+         "Delay between channels",
+         "Time from the first rising edge of the first source to that of the second",
+         2,
+         {}},
+        {"PHASE",
+         "Phase",
+         "Phase of the second source against the first",
+         2,
          {{"Unit", "DEG, RAD or PCT", "Keyword"}}},
-        {"DTLEV", "Delta time at level",
-         "Time from a crossing of the first source to the next crossing of the second", 2,
+        {"DTLEV",
+         "Delta time at level",
+         "Time from a crossing of the first source to the next crossing of the second",
+         2,
          {kSlope1, kLevel1, kSlope2, kLevel2}},
     };
     return table;
@@ -112,8 +126,8 @@ std::string sql(const char* format, auto... values) {
 std::string definitionRow(const Definition& d) {
     std::string row =
         "INSERT INTO [ParameterList] ([ShortName], [VerboseName], [Description], [Sources]";
-    std::string values = sql(") VALUES (%Q, %Q, %Q, %d", d.shortName, d.verboseName,
-                             d.description, d.sources);
+    std::string values =
+        sql(") VALUES (%Q, %Q, %Q, %d", d.shortName, d.verboseName, d.description, d.sources);
     for (size_t i = 0; i < d.arguments.size(); ++i) {
         int n = static_cast<int>(i) + 1;
         row += sql(", [Arg%dName], [Arg%dRange], [Arg%dType]", n, n, n);
@@ -124,8 +138,9 @@ std::string definitionRow(const Definition& d) {
 }
 
 std::string resultRow(const StoredResult& r) {
-    std::string row = "INSERT INTO [ParameterResults] ([ParameterID], [RunID], [FloatValue], "
-                      "[Source1], [Source2], [State]";
+    std::string row =
+        "INSERT INTO [ParameterResults] ([ParameterID], [RunID], [FloatValue], "
+        "[Source1], [Source2], [State]";
     std::string values = sql(") SELECT [ParameterID], %d, %!.15g, %Q, %Q, 'OK'", r.runId, r.value,
                              r.source1, r.source2);
     for (size_t i = 0; i < r.arguments.size(); ++i) {

@@ -459,7 +459,8 @@ TEST_F(CliProcessTest, SnapshotCommandsWorkOnAFreshDataFolder) {
         {{"snapshot", "list"}, 0, "^ID +Parameter +Definition +Value +State(.|\n)*\n6 +DTLEV"},
         {{"snapshot", "eval"},
          0,
-         "\n1 +AMPL +Amplitude +1\\.99[0-9]+E\\+00 +OK +C1\n2 +FREQ +Frequency +1\\.0000E\\+03 +OK"},
+         "\n1 +AMPL +Amplitude +1\\.99[0-9]+E\\+00 +OK +C1\n2 +FREQ +Frequency +1\\.0000E\\+03 "
+         "+OK"},
         {{"snapshot", "add", "DDLY", "C1", "C4"}, 0, "^7\n$"},
         {{"snapshot", "add", "NOSUCH"}, 1, "^$", "defines no parameter named NOSUCH"},
         {{"snapshot", "remove", "1"}, 0, "^$"},

@@ -48,8 +48,8 @@ TEST_F(SnapshotDatabaseTest, AMissingDatabaseIsMadeWithTheCatalogue) {
         names.push_back(definition.shortName);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"AMPL", "BASE", "TOP", "MAX", "MIN", "MEAN", "RMS",
-                                               "PKPK", "FREQ", "PER", "RISE", "FALL", "WID",
-                                               "DUTY", "OVSP", "OVSN", "DDLY", "PHASE", "DTLEV"}));
+                                               "PKPK", "FREQ", "PER", "RISE", "FALL", "WID", "DUTY",
+                                               "OVSP", "OVSN", "DDLY", "PHASE", "DTLEV"}));
     std::optional<CSnapshotDoc::Definition> dtlev = doc.definitionByName("DTLEV");
     ASSERT_TRUE(dtlev);
     EXPECT_EQ(dtlev->sources, 2);
@@ -80,8 +80,8 @@ TEST_F(SnapshotDatabaseTest, AddedAndRemovedResultsStayThatWay) {
     std::vector<CSnapshotDoc::Row> rows = reopened.rebuild(false);
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[6].valueId, *added);
-    EXPECT_EQ(rows[6].columns, (std::array<std::string, 10>{"WID", "Width", "0", "", "C1", "", "",
-                                                            "", "", ""}));
+    EXPECT_EQ(rows[6].columns,
+              (std::array<std::string, 10>{"WID", "Width", "0", "", "C1", "", "", "", "", ""}));
     EXPECT_EQ(rows[7].columns[5], "C3");
 
     EXPECT_EQ(reopened.removeResults({rows[0].valueId, *added, 9999}), 2);
@@ -94,10 +94,9 @@ TEST_F(SnapshotDatabaseTest, TheRemovalQuestionCountsTheSelection) {
     EXPECT_TRUE(CSnapshotDoc::confirmRemoval(1));
     EXPECT_FALSE(CSnapshotDoc::confirmRemoval(2));
     EXPECT_FALSE(CSnapshotDoc::confirmRemoval(5));
-    EXPECT_EQ(context.ui.questions,
-              (std::vector<std::string>{"Delete selected parameters",
-                                        "Delete all selected parameters.",
-                                        "Delete all selected parameters."}));
+    EXPECT_EQ(context.ui.questions, (std::vector<std::string>{"Delete selected parameters",
+                                                              "Delete all selected parameters.",
+                                                              "Delete all selected parameters."}));
 }
 
 TEST_F(SnapshotDatabaseTest, PropertiesChangeTheResultAndItsDefinitionTogether) {

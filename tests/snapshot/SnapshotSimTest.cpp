@@ -58,12 +58,12 @@ TEST_F(SnapshotSimTest, RefreshShowsWhatTheInstrumentMeasuresNow) {
         double tolerance;
     };
     const Expected expected[] = {
-        {2.0, 0.01},     // C1 amplitude
-        {1000.0, 0.5},   // C1 frequency
-        {1.0, 0.001},    // C2 square amplitude
-        {1e-6, 1e-6},    // C2 square rise time: within a sample
-        {0.0, 1.0},      // C1 against C2 phase, in degrees
-        {5e-4, 2e-6},    // C1 rising to C2 falling: half a period
+        {2.0, 0.01},    // C1 amplitude
+        {1000.0, 0.5},  // C1 frequency
+        {1.0, 0.001},   // C2 square amplitude
+        {1e-6, 1e-6},   // C2 square rise time: within a sample
+        {0.0, 1.0},     // C1 against C2 phase, in degrees
+        {5e-4, 2e-6},   // C1 rising to C2 falling: half a period
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const CSnapshotDoc::Row& row = rows[i];

@@ -79,7 +79,8 @@ private slots:
         QString offered;
         test::whenShown<AddParameterDialog>([&offered](AddParameterDialog* dialog) {
             QComboBox* parameters = dialog->parameterList();
-            offered = parameters->itemText(0) + " .. " + parameters->itemText(parameters->count() - 1);
+            offered =
+                parameters->itemText(0) + " .. " + parameters->itemText(parameters->count() - 1);
             parameters->setCurrentText("PER");
             keepPicture(dialog, "snapshot-add");
             dialog->accept();
@@ -127,7 +128,8 @@ private slots:
         view->action(CSnapshotView::kRemove)->trigger();
         QCOMPARE(list->topLevelItemCount(), 6);
         view->action(CSnapshotView::kRemove)->trigger();
-        QCOMPARE(context.ui.questions, std::vector<std::string>(2, "Delete all selected parameters."));
+        QCOMPARE(context.ui.questions,
+                 std::vector<std::string>(2, "Delete all selected parameters."));
         QCOMPARE(column(list, 0), QStringList({"AMPL", "RISE", "PHASE", "DTLEV"}));
 
         // Widths are kept, a runaway one as a tenth of the list.
@@ -138,8 +140,8 @@ private slots:
         QCOMPARE(profile().getInt("SnapshotView", "ColumnWidth2", -1), listWidth / 10);
         CSnapshotView again(devices);
         QCOMPARE(again.list()->columnWidth(1), listWidth / 10);
-        QCOMPARE(column(again.list(), 1), QStringList({"Amplitude", "Rise time", "Phase",
-                                                       "Delta time at level"}));
+        QCOMPARE(column(again.list(), 1),
+                 QStringList({"Amplitude", "Rise time", "Phase", "Delta time at level"}));
     }
 };
 

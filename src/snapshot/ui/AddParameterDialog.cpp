@@ -56,9 +56,10 @@ void AddParameterDialog::describe() {
         return;
     }
     const CSnapshotDoc::Definition& definition = m_definitions[static_cast<size_t>(index)];
-    m_description->setText(QString("<b>%1</b><br>%2")
-                               .arg(QString::fromStdString(definition.verboseName).toHtmlEscaped(),
-                                    QString::fromStdString(definition.description).toHtmlEscaped()));
+    m_description->setText(
+        QString("<b>%1</b><br>%2")
+            .arg(QString::fromStdString(definition.verboseName).toHtmlEscaped(),
+                 QString::fromStdString(definition.description).toHtmlEscaped()));
 }
 
 }  // namespace corvix

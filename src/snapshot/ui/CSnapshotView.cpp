@@ -168,7 +168,9 @@ void CSnapshotView::createActions() {
     }
     m_actions[kRefresh]->setShortcut(QKeySequence::Refresh);
     m_actions[kRemove]->setShortcut(QKeySequence::Delete);
-    m_actions[kRemove]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (int id : {kRefresh, kRemove}) {
+        m_actions[id]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
     addActions({m_actions[kRefresh], m_actions[kRemove]});
 }
 

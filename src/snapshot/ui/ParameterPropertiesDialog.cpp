@@ -14,7 +14,7 @@ namespace corvix {
 namespace {
 
 // The traces a parameter may be measured on; the list also takes any other name typed.
-const QStringList kSources = {"", "C1", "C2", "C3", "C4", "F1", "F2", "F3", "F4",
+const QStringList kSources = {"",   "C1", "C2", "C3", "C4", "F1", "F2", "F3", "F4",
                               "M1", "M2", "M3", "M4", "Z1", "Z2", "Z3", "Z4"};
 
 }  // namespace
@@ -35,7 +35,8 @@ ParameterPropertiesDialog::ParameterPropertiesDialog(
         m_parameter->addItem(QString::fromStdString(definition.shortName),
                              QVariant::fromValue(definition.parameterId));
     }
-    m_parameter->setCurrentIndex(m_parameter->findData(QVariant::fromValue(properties.parameterId)));
+    m_parameter->setCurrentIndex(
+        m_parameter->findData(QVariant::fromValue(properties.parameterId)));
     m_sources->addItems({"0", "1", "2"});
     m_sources->setCurrentIndex(std::clamp(properties.sources, 0, 2));
 
