@@ -40,6 +40,7 @@ CSnapshotDoc::Row CSnapshotDoc::makeRow(const CParameterList& definition,
         row.columns[0] = definition.m_shortName;
         row.columns[1] = definition.m_verboseName;
     }
+    row.storedValue = result.m_floatValue;
     row.columns[kValueColumn] = formatText("%g", result.m_floatValue);
     row.columns[kStateColumn] = result.m_state;
     row.columns[4] = result.m_source1;
@@ -83,6 +84,7 @@ std::vector<CSnapshotDoc::Row> CSnapshotDoc::rebuild(bool reevaluate) {
              BusyOperation::cancelled())) {
             link = nullptr;
         }
+        row.showsStoredValue = row.columns[kValueColumn] == formatText("%g", row.storedValue);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -27,6 +27,10 @@ public:
     struct Row {
         long valueId = 0;
         std::array<std::string, kColumns> columns;
+        // The database's value; the Value column shows it (formatted "%g") until the
+        // instrument's reply replaces it.
+        double storedValue = 0;
+        bool showsStoredValue = true;
     };
 
     struct Definition {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "comm/DeviceRegistry.h"
 #include "shell/Strings.h"
@@ -152,23 +156,41 @@ TEST_F(SnapshotDatabaseTest, ADatabaseThatIsNotOursIsLeftAlone) {
     }
 }
 
+// Runs check as a user that may not write the file: root may write any file, so a test run
+// as root hands the check to a child process that gives up its rights first.
+bool asUserWithoutWriteAccess(const std::function<bool()>& check) {
+    if (::geteuid() != 0) {
+        return check();
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 TEST_F(SnapshotDatabaseTest, AReadOnlyDatabaseIsListedButNotChanged) {
     ASSERT_TRUE(doc.open());
-    doc.rebuild(false);
     ASSERT_EQ(::chmod(path().c_str(), 0444), 0);
-    if (::access(path().c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "the file stays writable for this user";
-    }
-    CSnapshotDoc readOnly(devices);
-    ASSERT_TRUE(readOnly.open());
-    std::vector<CSnapshotDoc::Row> rows = readOnly.rebuild(false);
-    ASSERT_EQ(rows.size(), 6u);
-    EXPECT_FALSE(readOnly.addParameter(1));
-    EXPECT_EQ(readOnly.removeResults({rows[0].valueId}), 0);
-    ASSERT_EQ(context.ui.messages.size(), 2u);
-    EXPECT_EQ(context.ui.messages[0].text,
-              formatText(text(StringId::SnapshotReadOnly), path().c_str()));
-    EXPECT_EQ(readOnly.rebuild(false).size(), 6u);
+    ASSERT_EQ(::chmod(context.data.path().c_str(), 0755), 0);
+    bool kept = asUserWithoutWriteAccess([this] {
+        CSnapshotDoc readOnly(devices);
+        if (!readOnly.open() || readOnly.rebuild(false).size() != 6) {
+            return false;
+        }
+        long first = readOnly.rebuild(false)[0].valueId;
+        bool refused = !readOnly.addParameter(1) && readOnly.removeResults({first}) == 0;
+        std::string expected = formatText(text(StringId::SnapshotReadOnly), path().c_str());
+        std::vector<std::string> messages = context.ui.messageTexts();
+        return refused && messages == std::vector<std::string>(2, expected) &&
+               readOnly.rebuild(false).size() == 6;
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(doc.rebuild(false).size(), 6u);
 }
 
 TEST_F(SnapshotDatabaseTest, ADatabaseLockedByAnotherProgramIsNotChanged) {

@@ -107,8 +107,13 @@ private slots:
     void propertiesAndRemovalChangeTheDatabase() {
         test::TestContext context;
         DeviceRegistry devices;
+        // Stored numbers are shown as the person writes numbers.
+        QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German));
         auto view = std::make_unique<CSnapshotView>(devices);
+        QLocale::setDefault(previous);
         QTreeWidget* list = view->list();
+        QCOMPARE(list->topLevelItem(1)->text(2), QString("999,87"));
         view->resize(view->sizeHint());
         view->show();
         list->topLevelItem(0)->setSelected(true);

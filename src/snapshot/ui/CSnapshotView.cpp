@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -213,6 +214,11 @@ void CSnapshotView::rebuild(bool reevaluate) {
         QStringList texts;
         for (const std::string& column : row.columns) {
             texts << QString::fromStdString(column);
+        }
+        // The instrument's own text stays as it came; the database's number is shown the way
+        // the person writes numbers.
+        if (row.showsStoredValue) {
+            texts[CSnapshotDoc::kValueColumn] = QLocale().toString(row.storedValue, 'g', 6);
         }
         auto* item = new QTreeWidgetItem(m_list, texts);
         item->setData(0, Qt::UserRole, QVariant::fromValue(row.valueId));
