@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 #include "cli/CliCommands.h"
 #include "comm/DeviceRegistry.h"
@@ -48,17 +49,18 @@ int CliSnapshotCommands::snapshot(const std::vector<std::string>& arguments) {
     return usage();
 }
 
+std::unique_ptr<CSnapshotDoc> CliSnapshotCommands::openDoc(DeviceRegistry* devices) {
+    auto doc = std::make_unique<CSnapshotDoc>(devices ? *devices : m_noDevices);
+    return doc->open() ? std::move(doc) : nullptr;
+}
+
 int CliSnapshotCommands::list(bool evaluate) {
     DeviceRegistry* devices = evaluate ? m_devices() : nullptr;
-    if (evaluate && !devices) {
+    std::unique_ptr<CSnapshotDoc> doc = evaluate && !devices ? nullptr : openDoc(devices);
+    if (!doc) {
         return CliCommands::kFailed;
     }
-    DeviceRegistry none;
-    CSnapshotDoc doc(devices ? *devices : none);
-    if (!doc.open()) {
-        return CliCommands::kFailed;
-    }
-    print(doc, evaluate);
+    print(*doc, evaluate);
     return CliCommands::kOk;
 }
 
@@ -89,13 +91,12 @@ void CliSnapshotCommands::print(CSnapshotDoc& doc, bool evaluate) {
 }
 
 int CliSnapshotCommands::add(const std::vector<std::string>& arguments) {
-    DeviceRegistry none;
-    CSnapshotDoc doc(none);
-    if (!doc.open()) {
+    std::unique_ptr<CSnapshotDoc> doc = openDoc(nullptr);
+    if (!doc) {
         return CliCommands::kFailed;
     }
     const std::string& name = arguments[1];
-    std::optional<CSnapshotDoc::Definition> definition = doc.definitionByName(name);
+    std::optional<CSnapshotDoc::Definition> definition = doc->definitionByName(name);
     if (!definition) {
         return failed(formatText(text(StringId::SnapshotNoSuchParameter), name.c_str()));
     }
@@ -109,7 +110,7 @@ int CliSnapshotCommands::add(const std::vector<std::string>& arguments) {
         sources.push_back("C" + std::to_string(i + 1));
     }
     sources.resize(2);
-    std::optional<long> added = doc.addParameter(
+    std::optional<long> added = doc->addParameter(
         definition->parameterId, sources[0].empty() ? "C1" : sources[0], sources[1]);
     if (!added) {
         return CliCommands::kFailed;
@@ -124,16 +125,15 @@ int CliSnapshotCommands::remove(const std::string& id) {
     if (id.empty() || *end != '\0' || valueId <= 0) {
         return usage();
     }
-    DeviceRegistry none;
-    CSnapshotDoc doc(none);
-    if (!doc.open()) {
+    std::unique_ptr<CSnapshotDoc> doc = openDoc(nullptr);
+    if (!doc) {
         return CliCommands::kFailed;
     }
-    if (!doc.properties(valueId)) {
+    if (!doc->properties(valueId)) {
         return failed(formatText(text(StringId::SnapshotNoSuchResult), id.c_str()));
     }
     // A database that refuses the change says so itself.
-    return doc.removeResults({valueId}) == 1 ? CliCommands::kOk : CliCommands::kFailed;
+    return doc->removeResults({valueId}) == 1 ? CliCommands::kOk : CliCommands::kFailed;
 }
 
 }  // namespace corvix

@@ -2,14 +2,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "comm/DeviceRegistry.h"
+
 namespace corvix {
 
 class CSnapshotDoc;
-class DeviceRegistry;
 
 // corvix-cli's "snapshot" commands on the parameter snapshot database in the user data
 // folder. Exit statuses as CliCommands'.
@@ -27,6 +29,9 @@ public:
         "snapshot list | eval | add NAME [SOURCE [SOURCE]] | remove ID";
 
 private:
+    // The database in the user data folder, its evaluations on devices' active instrument
+    // (none: no instrument); null after a message.
+    std::unique_ptr<CSnapshotDoc> openDoc(DeviceRegistry* devices);
     int list(bool evaluate);
     int add(const std::vector<std::string>& arguments);
     int remove(const std::string& id);
@@ -37,6 +42,7 @@ private:
 
     std::ostream& m_out;
     std::function<DeviceRegistry*()> m_devices;
+    DeviceRegistry m_noDevices;
 };
 
 }  // namespace corvix

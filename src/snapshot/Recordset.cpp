@@ -137,38 +137,45 @@ bool Recordset::Update() {
     if (mode == Mode::None || !m_database.checkWritable()) {
         return false;
     }
-    std::vector<Value> values = store();
-    std::string sql;
-    if (mode == Mode::Adding) {
-        // Columns left without a value keep the table's defaults; the key is SQLite's to give.
-        std::string names, marks;
-        std::vector<Value> given;
-        for (size_t i = 1; i < m_columns.size(); ++i) {
-            if (!std::holds_alternative<std::monostate>(values[i])) {
-                names += (given.empty() ? "" : ", ") + bracketed(m_columns[i]);
-                marks += given.empty() ? "?" : ", ?";
-                given.push_back(values[i]);
-            }
-        }
-        sql = given.empty() ? "INSERT INTO " + m_table + " DEFAULT VALUES"
-                            : "INSERT INTO " + m_table + " (" + names + ") VALUES (" + marks + ")";
-        if (!run(sql, given)) {
-            return false;
-        }
-        m_lastAdded = sqlite3_last_insert_rowid(m_database.handle());
-        return true;
-    }
+    return mode == Mode::Adding ? insertRow(store()) : updateRow(store());
+}
+
+// Columns left without a value keep the table's defaults; the key is SQLite's to give.
+bool Recordset::insertRow(const std::vector<Value>& values) {
+    std::string names, marks;
+    std::vector<Value> given;
     for (size_t i = 1; i < m_columns.size(); ++i) {
-        sql += (i > 1 ? ", " : "") + bracketed(m_columns[i]) + " = ?";
+        if (!std::holds_alternative<std::monostate>(values[i])) {
+            names += (given.empty() ? "" : ", ") + bracketed(m_columns[i]);
+            marks += given.empty() ? "?" : ", ?";
+            given.push_back(values[i]);
+        }
     }
-    sql = "UPDATE " + m_table + " SET " + sql + " WHERE " + bracketed(m_columns[0]) + " = ?";
+    std::string sql = given.empty()
+                          ? "INSERT INTO " + m_table + " DEFAULT VALUES"
+                          : "INSERT INTO " + m_table + " (" + names + ") VALUES (" + marks + ")";
+    if (!run(sql, given)) {
+        return false;
+    }
+    m_lastAdded = sqlite3_last_insert_rowid(m_database.handle());
+    return true;
+}
+
+// The row keeps its key whatever the members say.
+bool Recordset::updateRow(std::vector<Value> values) {
+    std::string assignments;
+    for (size_t i = 1; i < m_columns.size(); ++i) {
+        assignments += (i > 1 ? ", " : "") + bracketed(m_columns[i]) + " = ?";
+    }
+    std::string sql =
+        "UPDATE " + m_table + " SET " + assignments + " WHERE " + bracketed(m_columns[0]) + " = ?";
+    values[0] = m_rows[m_position][0];
     std::vector<Value> bound(values.begin() + 1, values.end());
-    bound.push_back(m_rows[m_position][0]);
+    bound.push_back(values[0]);
     if (!run(sql, bound)) {
         return false;
     }
-    m_rows[m_position] = values;
-    m_rows[m_position][0] = bound.back();
+    m_rows[m_position] = std::move(values);
     return true;
 }
 

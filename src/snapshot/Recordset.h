@@ -62,6 +62,8 @@ private:
     bool readRows();
     std::vector<Value> currentRow(sqlite3_stmt* statement) const;
     void loadCurrent();
+    bool insertRow(const std::vector<Value>& values);
+    bool updateRow(std::vector<Value> values);
     // Runs sql with values bound to its "?" in order.
     bool run(const std::string& sql, const std::vector<Value>& values);
 
