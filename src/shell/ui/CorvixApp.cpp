@@ -56,6 +56,7 @@ std::vector<DocumentType> documentTypes() {
          &CScopeDisplayChildFrm::create},
         {134, "\nTerminal\nTerminal\n\n\nCXTerminal.Document\nCXTerminal Document",
          [] { return new CTerminalChildFrm; }},
+        {1026, text(StringId::SnapshotDocument), &CSnapshotView::create},
         {144, "\nTrace List\nTraceList\n\n\nCXTraceList.Document\nCXTraceList Document",
          &CTraceListView::create},
         {137, "\nPanel List\nPanelList\n\n\nCXPanelList.Document\nCXPanelList Document", {}},
@@ -72,7 +73,6 @@ std::vector<DocumentType> documentTypes() {
         frontPanel(248, "57x4"),
         frontPanel(251, "57x2"),
         {136, "\nDSO Mass Storage\nDSOFile\n\n\nCXFileTree.Document\nCXFileTree Document", {}},
-        {1026, text(StringId::SnapshotDocument), &CSnapshotView::create},
     };
 }
 
@@ -86,8 +86,8 @@ constexpr NewWindowCommand kNewWindowCommands[] = {
     {cmd::kNewTerminal, "CXTerminal.Document", true},
     {cmd::kNewDisplay, "CXDisplay.Document", false},
     {cmd::kNewPanelList, "CXPanelList.Document", true},
-    {cmd::kNewTraceList, "CXTraceList.Document", true},
     {cmd::kNewSnapshot, "RODodidada.Document", true},
+    {cmd::kNewTraceList, "CXTraceList.Document", true},
     {cmd::kNewMassStorage, "CXFileTree.Document", true},
 };
 
