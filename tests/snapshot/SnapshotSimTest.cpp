@@ -10,6 +10,8 @@
 #include "engine/ParameterCommands.h"
 #include "shell/Strings.h"
 #include "snapshot/CSnapshotDoc.h"
+#include "snapshot/ParameterEvaluation.h"
+#include "support/HostilePeer.h"
 #include "support/NetworkInstrument.h"
 #include "support/TestContext.h"
 
@@ -105,6 +107,27 @@ TEST_F(SnapshotSimTest, WithoutAnInstrumentTheStoredValuesAreListed) {
     EXPECT_EQ(rows[1].columns[CSnapshotDoc::kValueColumn], "999.87");
     EXPECT_EQ(context.ui.messageTexts(),
               std::vector<std::string>{text(StringId::ScopeNotResponding)});
+}
+
+// A reply longer than the one read stays with its own parameter: the next one gets its own.
+TEST(SnapshotHostileTest, AnOverlongReplyIsNotReadAsTheNextParameters) {
+    test::TestContext context;
+    const std::string overlong = "CUST1," + std::string(400, '7') + ",OK\n";
+    test::HostilePeer peer({{"PACU 1,FREQ", [overlong](const std::string&) {
+                                 return std::vector<test::HostilePeer::Block>{{overlong}};
+                             }}});
+    DeviceRegistry devices;
+    devices.setActiveIndex(
+        devices.add(DeviceRegistry::createLink(kBusNetwork, peer.resource().substr(4), "")));
+    CSnapshotDoc doc(devices);
+    ASSERT_TRUE(doc.open());
+    std::vector<CSnapshotDoc::Row> rows = doc.rebuild(true);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[1].columns[CSnapshotDoc::kValueColumn],
+              std::string(ParameterEvaluation::kReplyCapacity - 6, '7'));
+    EXPECT_EQ(rows[2].columns[CSnapshotDoc::kValueColumn], "1.0000E+00");
+    EXPECT_EQ(rows[2].columns[CSnapshotDoc::kStateColumn], "OK");
+    EXPECT_TRUE(context.ui.messages.empty());
 }
 
 // The instrument's measurements against what its inputs carry (C1 1 kHz sine of 1 V,
