@@ -28,7 +28,7 @@ bool CSnapshotDoc::open(const std::string& path) {
 }
 
 bool CSnapshotDoc::openFiltered(Recordset& recordset, const std::string& filter) {
-    recordset.m_strFilter = filter;
+    recordset.m_filter = filter;
     return recordset.IsOpen() ? recordset.Requery() : recordset.Open();
 }
 

@@ -86,8 +86,8 @@ bool Recordset::readRows() {
         sql += (i ? ", " : "") + bracketed(m_columns[i]);
     }
     sql += " FROM " + m_table;
-    if (!m_strFilter.empty()) {
-        sql += " WHERE " + m_strFilter;
+    if (!m_filter.empty()) {
+        sql += " WHERE " + m_filter;
     }
     sql += " ORDER BY " + bracketed(m_columns[0]);
     sqlite3_stmt* raw = nullptr;

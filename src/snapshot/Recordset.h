@@ -27,7 +27,7 @@ public:
 
     // The condition rows must meet ("[ParameterID] = 7"); empty: every row. It is written by
     // the program only, from numbers, never from what a person typed.
-    std::string m_strFilter;
+    std::string m_filter;
 
     bool Open();
     bool Requery();
