@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     corvix::fuzz::ReplyLink link(std::string_view(reinterpret_cast<const char*>(data), size),
                                  false);
     std::string value, state;
-    while (corvix::ParameterEvaluation::evaluate(link, "PACU 1,AMPL,C1;PAVA? CUST1", value,
-                                                 state)) {
+    while (
+        corvix::ParameterEvaluation::evaluate(link, "PACU 1,AMPL,C1;PAVA? CUST1", value, state)) {
         if (value.size() > corvix::ParameterEvaluation::kReplyCapacity ||
             state.size() > corvix::ParameterEvaluation::kReplyCapacity) {
             __builtin_trap();
