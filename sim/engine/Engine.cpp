@@ -6,6 +6,7 @@
 #include "engine/IdentificationCommands.h"
 #include "engine/MessageParser.h"
 #include "engine/OtherMakerCommands.h"
+#include "engine/ParameterCommands.h"
 #include "engine/SetupCommands.h"
 #include "engine/SystemCommands.h"
 #include "engine/Text.h"
@@ -21,6 +22,7 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     TransferCommands::install(commands_, TraceImages::source());
     SetupCommands::install(commands_);
     HardCopyCommands::install(commands_);
+    ParameterCommands::install(commands_);
     if (preset.has(kOtherMakerWaveforms)) {
         OtherMakerCommands::install(commands_);
     }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/CapturePattern.h"
+#include "cli/CliSnapshotCommands.h"
 #include "cli/CliTraceCommands.h"
 #include "comm/AddDevice.h"
 #include "comm/DeviceLink.h"
@@ -78,6 +79,7 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
          "screenshot [FILE|-] [--white] [--bw] [--count N] [--interval SECONDS] "
          "[--output PATTERN]",
          &CliCommands::screenshot},
+        {"snapshot", 1, 4, CliSnapshotCommands::kUsage, &CliCommands::snapshot},
     };
     return table;
 }
@@ -294,6 +296,11 @@ int CliCommands::trace(const std::vector<std::string>& arguments) {
 
 int CliCommands::convert(const std::vector<std::string>& arguments) {
     return traceCommands().convert(arguments);
+}
+
+int CliCommands::snapshot(const std::vector<std::string>& arguments) {
+    return CliSnapshotCommands(m_out, [this] { return device() ? &workingList() : nullptr; })
+        .snapshot(arguments);
 }
 
 int CliCommands::listDevices() {

@@ -78,6 +78,7 @@ private:
     int trace(const std::vector<std::string>& arguments);
     int convert(const std::vector<std::string>& arguments);
     int screenshot(const std::vector<std::string>& arguments);
+    int snapshot(const std::vector<std::string>& arguments);
     // What "screenshot" was asked for besides the picture's colours.
     struct ScreenshotOptions {
         static constexpr int kMostCaptures = 1000000;

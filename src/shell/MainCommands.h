@@ -9,6 +9,7 @@ constexpr int kNewTerminal = 32773;
 constexpr int kNewDisplay = 32774;
 constexpr int kNewPanelList = 32812;
 constexpr int kNewTraceList = 32821;
+constexpr int kNewSnapshot = 32916;
 constexpr int kNewFrontPanel = 32845;
 constexpr int kNewMassStorage = 32865;
 constexpr int kScopeFinder = 32771;

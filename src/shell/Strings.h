@@ -153,6 +153,28 @@ enum class StringId : int {
 
     TerminalConnectionLost = 32700,
     TerminalConnectionBack = 32701,
+
+    SnapshotDocument = 1026,
+    SnapshotPropertiesCommand = 32840,
+    SnapshotRecomputeCommand = 32841,
+    SnapshotAddCommand = 32842,
+    SnapshotRemoveCommand = 32843,
+    SnapshotNotOurs = 32900,
+    SnapshotCannotOpen = 32901,
+    SnapshotLocked = 32902,
+    SnapshotReadOnly = 32903,
+    SnapshotCannotCreate = 32904,
+    SnapshotDatabaseFailed = 32905,
+    SnapshotDelete = 32906,
+    SnapshotAllSelectedParameters = 32907,
+    SnapshotSelectedParameters = 32908,
+    SnapshotAreYouSure = 32909,
+    SnapshotColumnMissing = 32910,
+    SnapshotCannotWrite = 32911,
+    SnapshotNoSuchParameter = 32912,
+    SnapshotNoSuchResult = 32913,
+    SnapshotTooManySources = 32914,
+    SnapshotRefreshCommand = 32915,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

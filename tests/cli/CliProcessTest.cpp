@@ -446,5 +446,40 @@ TEST_F(CliProcessTest, AHostileInstrumentNeverCrashesExhaustsStallsOrMisleadsThe
     }
 }
 
+// The snapshot commands on a fresh user data folder: the database is made on first use, and
+// an evaluation shows what the simulated inputs carry (C1: a 1 kHz sine of 1 V peak).
+TEST_F(CliProcessTest, SnapshotCommandsWorkOnAFreshDataFolder) {
+    struct Step {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string output;        // a regular expression the standard output contains
+        std::string message = "";  // one standard error contains
+    };
+    const std::vector<Step> steps = {
+        {{"snapshot", "list"}, 0, "^ID +Parameter +Definition +Value +State(.|\n)*\n6 +DTLEV"},
+        {{"snapshot", "eval"},
+         0,
+         "\n1 +AMPL +Amplitude +1\\.99[0-9]+E\\+00 +OK +C1\n2 +FREQ +Frequency +1\\.0000E\\+03 "
+         "+OK"},
+        {{"snapshot", "add", "DDLY", "C1", "C4"}, 0, "^7\n$"},
+        {{"snapshot", "add", "NOSUCH"}, 1, "^$", "defines no parameter named NOSUCH"},
+        {{"snapshot", "remove", "1"}, 0, "^$"},
+        {{"snapshot", "remove", "1"}, 1, "^$", "holds no result numbered 1"},
+        {{"snapshot", "remove", "x"}, 2, "^$", "usage: corvix-cli snapshot"},
+        {{"snapshot", "eval"}, 0, "^ID(.|\n)*\n7 +DDLY +Delay between channels +-9\\.0000E-04 +OK"},
+    };
+    for (const Step& step : steps) {
+        test::ProcessResult result = cli(step.arguments);
+        std::string typed = step.arguments[1];
+        EXPECT_EQ(result.exitCode, step.exitCode) << typed << "\n" << result.err;
+        EXPECT_TRUE(std::regex_search(result.out, std::regex(step.output)))
+            << typed << " printed:\n"
+            << result.out;
+        EXPECT_TRUE(std::regex_search(result.err, std::regex(step.message))) << typed << " said:\n"
+                                                                             << result.err;
+    }
+    EXPECT_TRUE(isFile(home.file("data/Corvix/Corvix/Snapshot.db")));
+}
+
 }  // namespace
 }  // namespace corvix

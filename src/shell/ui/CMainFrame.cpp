@@ -46,6 +46,7 @@ const std::vector<Menu>& mainMenus() {
           {cmd::kNewDisplay, "New &Display Image", true, Picture::Display},
           {cmd::kNewPanelList, "New &Panel List", true, Picture::PanelList},
           {cmd::kNewTraceList, "New &Trace List", true, Picture::TraceList},
+          {cmd::kNewSnapshot, "New S&napshot", false, Picture::Plot},
           {cmd::kNewFrontPanel, "New &Front Panel", true, Picture::FrontPanel},
           {cmd::kNewMassStorage, "New &Mass Storage Explorer", true, Picture::MassStorage},
           {0, nullptr, false},

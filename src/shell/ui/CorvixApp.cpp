@@ -23,6 +23,7 @@
 #include "shell/ui/SplashWindow.h"
 #include "shell/ui/StandardFolders.h"
 #include "shell/ui/WhatsNewDialog.h"
+#include "snapshot/ui/CSnapshotView.h"
 #include "terminal/ui/CTerminalChildFrm.h"
 #include "waveform/ui/BatchConversionDialog.h"
 #include "waveform/ui/CTraceListView.h"
@@ -55,6 +56,7 @@ std::vector<DocumentType> documentTypes() {
          &CScopeDisplayChildFrm::create},
         {134, "\nTerminal\nTerminal\n\n\nCXTerminal.Document\nCXTerminal Document",
          [] { return new CTerminalChildFrm; }},
+        {1026, text(StringId::SnapshotDocument), &CSnapshotView::create},
         {144, "\nTrace List\nTraceList\n\n\nCXTraceList.Document\nCXTraceList Document",
          &CTraceListView::create},
         {137, "\nPanel List\nPanelList\n\n\nCXPanelList.Document\nCXPanelList Document", {}},
@@ -84,6 +86,7 @@ constexpr NewWindowCommand kNewWindowCommands[] = {
     {cmd::kNewTerminal, "CXTerminal.Document", true},
     {cmd::kNewDisplay, "CXDisplay.Document", false},
     {cmd::kNewPanelList, "CXPanelList.Document", true},
+    {cmd::kNewSnapshot, "RODodidada.Document", true},
     {cmd::kNewTraceList, "CXTraceList.Document", true},
     {cmd::kNewMassStorage, "CXFileTree.Document", true},
 };
