@@ -20,7 +20,7 @@ std::string environmentOr(const char* name, const std::string& fallback) {
 
 std::string defaultDataFolder() {
     std::string home = environmentOr("HOME", "/tmp");
-    return environmentOr("XDG_DATA_HOME", home + "/.local/share") + "/Corvix/Corvix";
+    return environmentOr("XDG_DATA_HOME", home + "/.local/share") + "/Corvix";
 }
 
 std::string defaultProgramFolder() {

@@ -478,7 +478,7 @@ TEST_F(CliProcessTest, SnapshotCommandsWorkOnAFreshDataFolder) {
         EXPECT_TRUE(std::regex_search(result.err, std::regex(step.message))) << typed << " said:\n"
                                                                              << result.err;
     }
-    EXPECT_TRUE(isFile(home.file("data/Corvix/Corvix/Snapshot.db")));
+    EXPECT_TRUE(isFile(home.file("data/Corvix/Snapshot.db")));
 }
 
 }  // namespace
