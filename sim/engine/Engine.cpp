@@ -6,6 +6,7 @@
 #include "engine/IdentificationCommands.h"
 #include "engine/MessageParser.h"
 #include "engine/OtherMakerCommands.h"
+#include "engine/SettingsCommands.h"
 #include "engine/SetupCommands.h"
 #include "engine/SystemCommands.h"
 #include "engine/Text.h"
@@ -20,6 +21,7 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     IdentificationCommands::install(commands_);
     TransferCommands::install(commands_, TraceImages::source());
     SetupCommands::install(commands_);
+    SettingsCommands::install(commands_);
     HardCopyCommands::install(commands_);
     if (preset.has(kOtherMakerWaveforms)) {
         OtherMakerCommands::install(commands_);

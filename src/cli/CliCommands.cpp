@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/CapturePattern.h"
+#include "cli/CliPanelCommands.h"
 #include "cli/CliTraceCommands.h"
 #include "comm/AddDevice.h"
 #include "comm/DeviceLink.h"
@@ -74,6 +75,7 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
         {"macro", 1, 1, "macro N", &CliCommands::macro},
         {"trace", 1, 16, CliTraceCommands::kTraceUsage, &CliCommands::trace},
         {"convert", 2, 8, CliTraceCommands::kConvertUsage, &CliCommands::convert},
+        {"panel", 1, 2, CliPanelCommands::kPanelUsage, &CliCommands::panel},
         {"screenshot", 0, 9,
          "screenshot [FILE|-] [--white] [--bw] [--count N] [--interval SECONDS] "
          "[--output PATTERN]",
@@ -294,6 +296,12 @@ int CliCommands::trace(const std::vector<std::string>& arguments) {
 
 int CliCommands::convert(const std::vector<std::string>& arguments) {
     return traceCommands().convert(arguments);
+}
+
+int CliCommands::panel(const std::vector<std::string>& arguments) {
+    return CliPanelCommands(m_out, identifyTimeout(),
+                            [this] { return device() ? &workingList() : nullptr; })
+        .panel(arguments);
 }
 
 int CliCommands::listDevices() {
