@@ -21,7 +21,8 @@ AsciiPanelDialog::AsciiPanelDialog(const QString& panel, QWidget* parent)
     setWindowTitle(text(StringId::AsciiPanelCaption));
     m_text->setReadOnly(true);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A reply holds many settings; wrapped, each is in sight without scrolling sideways.
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* copy = buttons->addButton("&Copy", QDialogButtonBox::ActionRole);
     QPushButton* save = buttons->addButton("&Save...", QDialogButtonBox::ActionRole);
@@ -32,7 +33,7 @@ AsciiPanelDialog::AsciiPanelDialog(const QString& panel, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     layout->addWidget(buttons);
-    resize(640, 480);
+    resize(720, 560);
 }
 
 void AsciiPanelDialog::copyText() {

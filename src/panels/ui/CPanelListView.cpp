@@ -172,9 +172,23 @@ void CPanelListView::createColumns() {
     m_list->header()->setStretchLastSection(false);
     for (size_t i = 0; i < kColumns.size(); ++i) {
         std::string name = "ColumnWidth" + std::to_string(i + 1);
-        m_list->setColumnWidth(static_cast<int>(i),
-                               profile().getInt(kColumnSection, name, kColumns[i].width));
+        const int saved = profile().getInt(kColumnSection, name, -1);
+        m_list->setColumnWidth(static_cast<int>(i), saved < 0 ? kColumns[i].width : saved);
+        if (saved < 0) {
+            m_widenColumns.push_back(static_cast<int>(i));
+        }
     }
+}
+
+// Until the person sets the widths, a column is wide enough for what the first filling put in
+// it: the locale's date and time are longer than the default width holds.
+void CPanelListView::widenToContents() {
+    for (int column : m_widenColumns) {
+        const int width = m_list->columnWidth(column);
+        m_list->resizeColumnToContents(column);
+        m_list->setColumnWidth(column, std::max(width, m_list->columnWidth(column)));
+    }
+    m_widenColumns.clear();
 }
 
 // A width that is negative or wider than most of the window would leave other columns out of
@@ -209,6 +223,9 @@ void CPanelListView::refresh() {
     WaitCursor wait(ui());
     m_doc.fill();
     showRows();
+    if (!m_doc.files().empty()) {
+        widenToContents();
+    }
 }
 
 void CPanelListView::showRows() {

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "panels/ui/CPanelListDoc.h"
 
@@ -65,6 +66,7 @@ private:
     void createActions();
     void createColumns();
     void saveColumnWidths();
+    void widenToContents();
     void showRows();
     void selectionChanged();
     void updateWidgets();
@@ -79,6 +81,7 @@ private:
     QTreeWidget* m_list;
     QMenu* m_panelMenu = nullptr;
     std::map<int, QAction*> m_actions;
+    std::vector<int> m_widenColumns;
     int m_sortColumn = -1;
     bool m_descending = true;
     bool m_filling = false;
