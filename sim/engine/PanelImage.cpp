@@ -113,8 +113,7 @@ bool plausible(const PanelSettings& settings) {
     for (const ChannelSettings& channel : settings.channels) {
         if (!within(channel.voltsPerDivision, kLeastVoltsPerDivision, kMostVoltsPerDivision) ||
             !within(std::fabs(channel.offset), 0.0, kMostVolts) ||
-            !within(std::fabs(channel.triggerLevel), 0.0, kMostVolts) ||
-            channel.attenuation < 1) {
+            !within(std::fabs(channel.triggerLevel), 0.0, kMostVolts) || channel.attenuation < 1) {
             return false;
         }
     }
@@ -215,13 +214,12 @@ std::vector<ScriptField> scriptFields(PanelSettings& settings) {
                               channel.attenuation = static_cast<int>(value.value_or(0));
                               return value && *value >= 1 && *value <= 1000;
                           }});
+        fields.push_back(keywordField(prefix + "BandwidthLimit", channel.bandwidthLimit, kOnOff));
+        fields.push_back(keywordField(prefix + "TriggerSlope", channel.triggerSlope, kSlopes));
         fields.push_back(
-            keywordField(prefix + "BandwidthLimit", channel.bandwidthLimit, kOnOff));
-        fields.push_back(
-            keywordField(prefix + "TriggerSlope", channel.triggerSlope, kSlopes));
-        fields.push_back(keywordField(prefix + "TriggerCoupling", channel.triggerCoupling,
-                                      kTriggerCouplings));
-        fields.push_back({prefix + "View", [&channel] { return channel.displayed ? "True" : "False"; },
+            keywordField(prefix + "TriggerCoupling", channel.triggerCoupling, kTriggerCouplings));
+        fields.push_back({prefix + "View",
+                          [&channel] { return channel.displayed ? "True" : "False"; },
                           [&channel](std::string_view text) {
                               channel.displayed = text == "True";
                               return text == "True" || text == "False";
@@ -325,8 +323,8 @@ std::optional<PanelSettings> PanelImage::readClassic(std::string_view hex, const
         return std::nullopt;
     }
     BinaryReader in(*bytes, 4);
-    const bool knownLayout = in.word() == kLayoutVersion &&
-                             in.word() == static_cast<int>(kClassicBytes);
+    const bool knownLayout =
+        in.word() == kLayoutVersion && in.word() == static_cast<int>(kClassicBytes);
     BinaryReader settingsIn(*bytes, 18);
     const bool sameChannels = settingsIn.byte() == preset.channelCount;
     PanelSettings settings;
@@ -337,7 +335,8 @@ std::optional<PanelSettings> PanelImage::readClassic(std::string_view hex, const
     settings.triggerDelay = timebase.number();
     bool failed = !knownLayout || !sameChannels || settingsIn.failed() || timebase.failed();
     for (int c = 0; c < preset.channelCount && !failed; ++c) {
-        BinaryReader channelIn(*bytes, kChannelsStart + static_cast<std::size_t>(c) * kChannelBytes);
+        BinaryReader channelIn(*bytes,
+                               kChannelsStart + static_cast<std::size_t>(c) * kChannelBytes);
         settings.channels.push_back(readChannel(channelIn));
         failed = channelIn.failed();
     }
@@ -359,8 +358,7 @@ std::string PanelImage::writeScript(const PanelSettings& settings, const Preset&
     return script + std::string(kChecksumText);
 }
 
-std::optional<PanelSettings> PanelImage::readScript(std::string_view script,
-                                                    const Preset& preset) {
+std::optional<PanelSettings> PanelImage::readScript(std::string_view script, const Preset& preset) {
     const auto all = lines(script);
     if (all.empty() || all.front().substr(0, 1) != "'" ||
         all.front().find(kScriptMarker) == std::string_view::npos) {

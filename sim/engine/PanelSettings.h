@@ -9,13 +9,11 @@
 namespace corvix::sim {
 
 // The keywords each setting takes; a binary panel stores a setting as its index here.
-inline constexpr std::array<std::string_view, 4> kTriggerModes = {"AUTO", "NORM", "SINGLE",
-                                                                  "STOP"};
-inline constexpr std::array<std::string_view, 7> kTriggerSources = {"C1", "C2", "C3", "C4",
+inline constexpr std::array<std::string_view, 4> kTriggerModes = {"AUTO", "NORM", "SINGLE", "STOP"};
+inline constexpr std::array<std::string_view, 7> kTriggerSources = {"C1", "C2",   "C3",  "C4",
                                                                     "EX", "EX10", "LINE"};
 inline constexpr std::array<std::string_view, 4> kCouplings = {"A1M", "D1M", "D50", "GND"};
-inline constexpr std::array<std::string_view, 4> kTriggerCouplings = {"AC", "DC", "HFREJ",
-                                                                      "LFREJ"};
+inline constexpr std::array<std::string_view, 4> kTriggerCouplings = {"AC", "DC", "HFREJ", "LFREJ"};
 inline constexpr std::array<std::string_view, 2> kSlopes = {"POS", "NEG"};
 inline constexpr std::array<std::string_view, 2> kOnOff = {"OFF", "ON"};
 

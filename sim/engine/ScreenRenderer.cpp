@@ -158,9 +158,8 @@ void drawTraces(ScreenImage& image, const Instrument& instrument, int left, int 
         const auto colour = static_cast<std::uint8_t>(kFirstTrace + c % kTraceColours);
         int previous = -1;
         for (int x = 0; x < width; ++x) {
-            const double level =
-                centre -
-                (volts[static_cast<std::size_t>(x)] + offset) / voltsPerDivision * division;
+            const double level = centre - (volts[static_cast<std::size_t>(x)] + offset) /
+                                              voltsPerDivision * division;
             const int y = std::clamp(static_cast<int>(std::lround(level)), top, bottom - 1);
             const int from = previous < 0 ? y : std::min(previous, y);
             const int to = previous < 0 ? y : std::max(previous, y);
@@ -226,13 +225,12 @@ std::string engineering(double value, std::string_view unit) {
 // The line under the graticule's top edge that tells the settings the picture was drawn
 // with: the timebase, the trigger and each shown channel's scale.
 std::string settingsLine(const PanelSettings& settings) {
-    std::string line = engineering(settings.timePerDivision, "S") + "/DIV " +
-                       settings.triggerMode + " " + settings.triggerSource;
+    std::string line = engineering(settings.timePerDivision, "S") + "/DIV TRIG " +
+                       settings.triggerMode + " " + settings.triggerSource + " ";
     for (std::size_t c = 0; c < settings.channels.size(); ++c) {
         const ChannelSettings& channel = settings.channels[c];
         if (channel.displayed) {
-            line += " C" + std::to_string(c + 1) + " " +
-                    engineering(channel.voltsPerDivision, "V");
+            line += " C" + std::to_string(c + 1) + " " + engineering(channel.voltsPerDivision, "V");
         }
     }
     return line;

@@ -40,8 +40,8 @@ std::optional<double> numberArgument(std::string_view text) {
 ChannelSettings* channelOf(CommandContext& context) {
     const std::string& prefix = context.command().prefix;
     auto& channels = context.instrument().settings.channels;
-    const auto number = prefix.size() == 2 && prefix[0] == 'C' ? Text::integer(prefix.substr(1))
-                                                               : std::nullopt;
+    const auto number =
+        prefix.size() == 2 && prefix[0] == 'C' ? Text::integer(prefix.substr(1)) : std::nullopt;
     if (!number || *number < 1 || *number > static_cast<long>(channels.size())) {
         context.commandError(CommandError::IllegalHeader);
         return nullptr;
@@ -213,9 +213,8 @@ void installChannelCommands(CommandTable& table) {
                    keywordSetting(c, channel.bandwidthLimit, kOnOff);
                })});
     table.add({"ATTN", "ATTENUATION", F::Both, kVendorCommands, onChannel(attenuation)});
-    table.add({"TRACE", "TRACE", F::Query, kVendorCommands, [](CommandContext& c) {
-                   c.reply(c.command().prefix == "TA" ? "ON" : "OFF");
-               }});
+    table.add({"TRACE", "TRACE", F::Query, kVendorCommands,
+               [](CommandContext& c) { c.reply(c.command().prefix == "TA" ? "ON" : "OFF"); }});
     table.add({"DEF", "DEFINE", F::Query, kVendorCommands, traceDefinition});
 }
 

@@ -88,8 +88,8 @@ int CliPanelCommands::get(const std::string& file) {
                          MessageIcon::Error);
         return CliCommands::kFailed;
     }
-    std::optional<std::string> saved = PanelLibrary(*devices).getPanel(file.empty() ? proposed
-                                                                                    : file);
+    std::optional<std::string> saved =
+        PanelLibrary(*devices).getPanel(file.empty() ? proposed : file);
     if (!saved) {
         return CliCommands::kFailed;
     }

@@ -17,8 +17,7 @@ namespace {
 std::string classicHex(int version, const char* magic = "AAAA5555") {
     char versionHex[8];
     std::snprintf(versionHex, sizeof versionHex, "%04X", version);
-    return std::string(magic) + "00010200" + "4B41333534000000" + versionHex +
-           std::string(24, '0');
+    return std::string(magic) + "00010200" + "4B41333534000000" + versionHex + std::string(24, '0');
 }
 
 std::string withBlockHeader(const std::string& hex) {
@@ -37,9 +36,9 @@ class PanelVersionText : public testing::TestWithParam<Case> {};
 
 TEST_P(PanelVersionText, ComesFromTheFilesFirstBytes) {
     const std::string& bytes = GetParam().bytes;
-    EXPECT_EQ(PanelFileHeader::versionText(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                           bytes.size()),
-              GetParam().version);
+    EXPECT_EQ(
+        PanelFileHeader::versionText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+        GetParam().version);
     test::TempFolder folder;
     EXPECT_EQ(PanelFileHeader::readVersionText(folder.write("panel", bytes)), GetParam().version);
 }
@@ -54,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ClassicFile", withBlockHeader(classicHex(920) + std::string(940, '0')), "920"},
         Case{"ClassicWithoutBlockHeader", classicHex(0x1234) + std::string(40, 'F'), "4660"},
         Case{"SimulatorPanel",
-             withBlockHeader(sim::PanelImage::writeClassic(
-                 sim::PanelSettings::powerOn(4), classicPreset())),
+             withBlockHeader(sim::PanelImage::writeClassic(sim::PanelSettings::powerOn(4),
+                                                           classicPreset())),
              "920"},
         Case{"LowerCaseHex", classicHex(812, "aaaa5555"), "812"},
         Case{"Corrupted", withBlockHeader(classicHex(920, "AAAA5554")), "! Corrupted"},
@@ -65,21 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OddHexDigitsBeforeTheVersion", classicHex(920).substr(0, 35), "! Corrupted"},
         Case{"OddHexDigitsAfterTheVersion", classicHex(920).substr(0, 41), "920"},
         Case{"NotHex", "AAAA5555" + std::string(52, 'G'), "! Corrupted"},
-        Case{"NotHexAfterTheVersion", classicHex(920).substr(0, 36) + std::string(24, 'G'),
-             "920"},
+        Case{"NotHexAfterTheVersion", classicHex(920).substr(0, 36) + std::string(24, 'G'), "920"},
         Case{"Empty", "", "! Corrupted"},
         Case{"ScriptWithComment",
              "' VIREON KE6100A ConfigurationVBScript ...\r\nOn Error Resume Next\r\n",
              "VIREON KE6100A"},
-        Case{"ScriptWithTabsAndQuotes", "'\t' KE6100A\t ConfigurationVBScript\n",
-             "KE6100A"},
+        Case{"ScriptWithTabsAndQuotes", "'\t' KE6100A\t ConfigurationVBScript\n", "KE6100A"},
         Case{"ScriptWithoutComment", "On Error Resume Next\r\nConfigurationVBScript\r\n",
              "! Corrupted"},
         Case{"MarkerTooEarly", "'  ConfigurationVBScript\r\n", "! Corrupted"},
         Case{"ProductOfOneCharacter", "' X ConfigurationVBScript\r\n", "! Corrupted"},
         Case{"LineEndsAtAFullStop", "' KE 6.2 ConfigurationVBScript\r\n", "! Corrupted"},
-        Case{"MarkerPastTheLineLimit",
-             "'" + std::string(48, 'x') + " ConfigurationVBScript\r\n", "! Corrupted"}),
+        Case{"MarkerPastTheLineLimit", "'" + std::string(48, 'x') + " ConfigurationVBScript\r\n",
+             "! Corrupted"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(PanelVersionTextTest, AFileThatCannotBeReadSaysSo) {

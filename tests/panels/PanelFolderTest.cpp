@@ -79,7 +79,8 @@ TEST_F(PanelFolderTest, EachInstrumentListsItsOwnKindOfPanel) {
             EXPECT_GT(file.lastWrite, 0);
         }
         // Each extension's files come together, the newer generation's first.
-        EXPECT_THAT(names, UnorderedElementsAreArray(c.names)) << c.family << " " << c.versionNumber;
+        EXPECT_THAT(names, UnorderedElementsAreArray(c.names))
+            << c.family << " " << c.versionNumber;
         if (names.size() == 4) {
             EXPECT_THAT(std::vector<std::string>(names.begin() + 2, names.end()),
                         UnorderedElementsAreArray({"a", "setup"}));
@@ -93,14 +94,10 @@ TEST(PanelDateKeyTest, MonthDayYearTextsSortByDate) {
         std::optional<std::string> key;
     };
     const std::vector<Case> cases = {
-        {"12/13/26 05:20", "20261213 05:20"},
-        {"01/02/95 23:59", "19950102 23:59"},
-        {"01/02/90 00:00", "20900102 00:00"},
-        {"12/13/2026 5:20 PM", "20261213 5:20 PM"},
-        {"13.12.26 05:20", std::nullopt},
-        {"1/2/26 5:20 PM", std::nullopt},
-        {"2026-12-13 05:20", std::nullopt},
-        {"", std::nullopt},
+        {"12/13/26 05:20", "20261213 05:20"}, {"01/02/95 23:59", "19950102 23:59"},
+        {"01/02/90 00:00", "20900102 00:00"}, {"12/13/2026 5:20 PM", "20261213 5:20 PM"},
+        {"13.12.26 05:20", std::nullopt},     {"1/2/26 5:20 PM", std::nullopt},
+        {"2026-12-13 05:20", std::nullopt},   {"", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PanelFolder::dateSortKey(c.shown), c.key) << c.shown;

@@ -79,13 +79,13 @@ TEST_P(PanelLibrarySimTest, AFetchedPanelSentBackRestoresTheInstrument) {
     EXPECT_EQ(context.data.read("data/Panels/" + file("mine").substr(file("mine").rfind('/') + 1)),
               expected);
     EXPECT_EQ(PanelFileHeader::readVersionText(file("mine")),
-              classic() ? std::to_string(sim::PanelImage::softwareVersion(
-                              instrument.engine.preset()))
-                        : "VIREON KE6100A");
+              classic()
+                  ? std::to_string(sim::PanelImage::softwareVersion(instrument.engine.preset()))
+                  : "VIREON KE6100A");
 
     // Changed on the instrument, then sent back.
-    for (const char* change : {"TDIV 5E-3", "C1:VDIV 2", "C2:OFST 0.25", "TRSE EDGE,SR,C3",
-                               "TRMD NORM", "C4:CPL GND"}) {
+    for (const char* change :
+         {"TDIV 5E-3", "C1:VDIV 2", "C2:OFST 0.25", "TRSE EDGE,SR,C3", "TRMD NORM", "C4:CPL GND"}) {
         ASSERT_TRUE(link().WriteString(change));
     }
     ASSERT_TRUE(link().WaitForOPC());
@@ -143,10 +143,10 @@ TEST_P(PanelLibrarySimTest, TheAsciiPanelAsksItsQueriesAndRestoresTheHeaderMode)
     EXPECT_EQ(logFrom(logged), expected);
     EXPECT_EQ(instrument.engine.snapshot().headerMode, sim::HeaderMode::Long);
     EXPECT_EQ(std::count(panel.begin(), panel.end(), '\n'), 15);
-    for (const char* reply : {"CRMS OFF;CRST HABS", "TA:TRACE ON;TA:SEL ON;TA:DEF EQN,'-C1'",
-                              "HCSU DEV,", "TRMD AUTO;", "TRSE EDGE,SR,C1", "EX:TRCP DC;",
-                              "LINE:TRSL POS", "C1:ATTN 1;C1:BNC OFF;C1:BWL OFF;C1:CPL D1M",
-                              "C4:VDIV 5.00E-01 V"}) {
+    for (const char* reply :
+         {"CRMS OFF;CRST HABS", "TA:TRACE ON;TA:SEL ON;TA:DEF EQN,'-C1'", "HCSU DEV,", "TRMD AUTO;",
+          "TRSE EDGE,SR,C1", "EX:TRCP DC;", "LINE:TRSL POS",
+          "C1:ATTN 1;C1:BNC OFF;C1:BWL OFF;C1:CPL D1M", "C4:VDIV 5.00E-01 V"}) {
         EXPECT_THAT(panel, HasSubstr(reply));
     }
     EXPECT_THAT(panel, testing::Not(HasSubstr("no reply")));
@@ -206,7 +206,8 @@ TEST_F(PanelFileOperationsTest, DeleteAsksFirst) {
     EXPECT_TRUE(exists(PanelFolder::pathOf("first.PNL")));
     EXPECT_TRUE(library.deletePanel(find("first")));
     EXPECT_FALSE(exists(PanelFolder::pathOf("first.PNL")));
-    EXPECT_EQ(context.ui.questions, std::vector<std::string>(2, text(StringId::ConfirmDeletePanel)));
+    EXPECT_EQ(context.ui.questions,
+              std::vector<std::string>(2, text(StringId::ConfirmDeletePanel)));
     PanelFile gone;
     gone.fileName = "gone.PNL";
     context.ui.answers = {Answer::Yes};
@@ -237,8 +238,8 @@ TEST(PanelSendRuleTest, ANewerInstrumentOfKnownVersionTakesNoClassicPanel) {
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {kFamilyNewer, 620, "a.PNL", false}, {kFamilyNewer, 620, "a.vss", true},
-        {kFamilyNewer, 0, "a.PNL", true},    {kFamilyClassic, 920, "a.pnl", true},
+        {kFamilyNewer, 620, "a.PNL", false},     {kFamilyNewer, 620, "a.vss", true},
+        {kFamilyNewer, 0, "a.PNL", true},        {kFamilyClassic, 920, "a.pnl", true},
         {kFamilyUnknown, 5, "x.pnl.vss", false},
     };
     for (const Case& c : cases) {

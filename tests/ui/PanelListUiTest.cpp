@@ -130,6 +130,32 @@ private slots:
         QCOMPARE(shown.count('\n'), 15);
     }
 
+    // A script opens in the editor the person chose; a classic panel is no text to edit.
+    void editOpensTheChosenEditor() {
+        test::TestContext context;
+        DeviceRegistry devices;
+        QVERIFY(PanelFolder::prepare());
+        context.data.write("data/Panels/script.VSS", "' VIREON KE6100A ConfigurationVBScript\n");
+        context.data.write("data/Panels/classic.PNL", "#9000000004AAAA");
+        const QString copy = QString::fromStdString(context.data.file("edited"));
+        const std::string editor =
+            context.data.write("editor", "#!/bin/sh\ncp \"$1\" '" + copy.toStdString() + "'\n");
+        QVERIFY(QFile::setPermissions(QString::fromStdString(editor),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+        qputenv("VISUAL", QByteArray::fromStdString(editor));
+        CPanelListView view(devices);
+        QCOMPARE(column(view.list(), 0), (QStringList{"script", "classic"}));
+        QVERIFY(view.selectPanel("classic"));
+        QVERIFY(!view.action(CPanelListView::kEditPanel)->isEnabled());
+        QVERIFY(view.selectPanel("script"));
+        QVERIFY(view.action(CPanelListView::kEditPanel)->isEnabled());
+        QCOMPARE(column(view.list(), 2).value(0), QString("VIREON KE6100A"));
+        view.action(CPanelListView::kEditPanel)->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(copy); }));
+        qunsetenv("VISUAL");
+        QVERIFY(context.ui.messages.empty());
+    }
+
     // Descending first, then the other way round; widths kept within the window.
     void sortsAndKeepsItsColumnWidths() {
         test::TestContext context;

@@ -135,9 +135,12 @@ QWidget* CPanelListView::create() {
 
 void CPanelListView::createActions() {
     const std::map<int, void (CPanelListView::*)()> handlers = {
-        {kRefresh, &CPanelListView::refresh},         {kGetPanel, &CPanelListView::getPanel},
-        {kSendPanel, &CPanelListView::sendPanel},     {kDeletePanel, &CPanelListView::deletePanel},
-        {kRenamePanel, &CPanelListView::renamePanel}, {kEditPanel, &CPanelListView::editPanel},
+        {kRefresh, &CPanelListView::refresh},
+        {kGetPanel, &CPanelListView::getPanel},
+        {kSendPanel, &CPanelListView::sendPanel},
+        {kDeletePanel, &CPanelListView::deletePanel},
+        {kRenamePanel, &CPanelListView::renamePanel},
+        {kEditPanel, &CPanelListView::editPanel},
         {kAsciiPanel, &CPanelListView::showAsciiPanel},
     };
     m_panelMenu = m_menuBar->addMenu("&Panel");
@@ -245,10 +248,10 @@ void CPanelListView::showRows() {
         auto* item = new QTreeWidgetItem(
             m_list, QStringList{QString::fromStdString(file.name), shownTime(file.lastWrite),
                                 QString::fromStdString(file.version)});
-        item->setIcon(kNameColumn, CommandIcons::icon(file.extensionIndex ==
-                                                              PanelFolder::kClassicExtension
-                                                          ? CommandIcons::Picture::PanelList
-                                                          : CommandIcons::Picture::GetText));
+        item->setIcon(kNameColumn,
+                      CommandIcons::icon(file.extensionIndex == PanelFolder::kClassicExtension
+                                             ? CommandIcons::Picture::PanelList
+                                             : CommandIcons::Picture::GetText));
         item->setToolTip(kNameColumn, QString::fromStdString(file.fileName));
         item->setData(kNameColumn, kFileIndexRole, index);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -382,9 +385,9 @@ void CPanelListView::editPanel() {
         started = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
     if (!started) {
-        ui().showMessage(formatText(text(StringId::CouldNotOpenPanelEditor),
-                                    path.toStdString().c_str()),
-                         MessageIcon::Warning);
+        ui().showMessage(
+            formatText(text(StringId::CouldNotOpenPanelEditor), path.toStdString().c_str()),
+            MessageIcon::Warning);
     }
 }
 
