@@ -84,6 +84,16 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
     return table;
 }
 
+DeviceRegistry* CliCommands::identified(DeviceRegistry* devices, float identifyTimeout) {
+    if (devices) {
+        DeviceLink& link = devices->GetActiveDevice();
+        float timeout = link.GetTimeout();
+        link.Identify(true, identifyTimeout);
+        link.SetTimeout(timeout);
+    }
+    return devices;
+}
+
 std::string CliCommands::summary() {
     std::string text = "Commands:\n";
     for (const Command& command : commands()) {

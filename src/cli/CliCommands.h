@@ -37,6 +37,10 @@ public:
     void setInput(std::istream& in) { m_in = &in; }
     // "  name ARGS  what it does" lines for the usage text.
     static std::string summary();
+    // devices with its active instrument identified, so that its kind is known; null stays
+    // null. Identification leaves its own timeout on the link; the person's --timeout is the
+    // one the operation runs with.
+    static DeviceRegistry* identified(DeviceRegistry* devices, float identifyTimeout);
 
 private:
     struct Command {

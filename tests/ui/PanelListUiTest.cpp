@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <utime.h>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -9,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <ctime>
+#include <utility>
 
 #include "comm/DeviceLink.h"
 #include "comm/DeviceRegistry.h"
@@ -174,6 +178,20 @@ private slots:
         view.sortBy(CPanelListView::kNameColumn);
         QCOMPARE(column(view.list(), 0), (QStringList{"a", "b", "C"}));
         QCOMPARE(column(view.list(), 2), QStringList(3, "! Corrupted"));
+
+        // Dates sort by the file's time whatever form the locale gives them.
+        const std::pair<const char*, std::time_t> times[] = {
+            {"a.PNL", 1'700'000'000}, {"b.PNL", 1'500'000'000}, {"C.PNL", 1'800'000'000}};
+        for (const auto& [name, time] : times) {
+            const struct utimbuf stamp = {time, time};
+            QCOMPARE(::utime(context.data.file(std::string("data/Panels/") + name).c_str(), &stamp),
+                     0);
+        }
+        view.refresh();
+        view.sortBy(CPanelListView::kDateColumn);
+        QCOMPARE(column(view.list(), 0), (QStringList{"C", "a", "b"}));
+        view.sortBy(CPanelListView::kDateColumn);
+        QCOMPARE(column(view.list(), 0), (QStringList{"b", "a", "C"}));
 
         view.resize(400, 300);
         view.show();

@@ -29,6 +29,7 @@
 #include "shell/UserInterface.h"
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
+#include "shell/ui/ListColumns.h"
 
 namespace corvix {
 
@@ -37,16 +38,11 @@ namespace {
 constexpr const char* kColumnSection = "PanelListView";
 constexpr int kFileIndexRole = Qt::UserRole;
 
-struct ColumnText {
-    const char* title;
-    int width;
-};
-
-constexpr std::array<ColumnText, 3> kColumns = {{
+const std::vector<ListColumns::Column> kColumns = {
     {"Filename", 100},
     {"Date/Time", 70},
     {"S/W Version", 100},
-}};
+};
 
 struct Command {
     int id;
@@ -167,20 +163,7 @@ QAction* CPanelListView::action(int commandId) const {
 }
 
 void CPanelListView::createColumns() {
-    QStringList titles;
-    for (const ColumnText& column : kColumns) {
-        titles << column.title;
-    }
-    m_list->setHeaderLabels(titles);
-    m_list->header()->setStretchLastSection(false);
-    for (size_t i = 0; i < kColumns.size(); ++i) {
-        std::string name = "ColumnWidth" + std::to_string(i + 1);
-        const int saved = profile().getInt(kColumnSection, name, -1);
-        m_list->setColumnWidth(static_cast<int>(i), saved < 0 ? kColumns[i].width : saved);
-        if (saved < 0) {
-            m_widenColumns.push_back(static_cast<int>(i));
-        }
-    }
+    m_widenColumns = ListColumns::load(m_list, kColumnSection, kColumns);
 }
 
 // Until the person sets the widths, a column is wide enough for what the first filling put in
@@ -194,17 +177,8 @@ void CPanelListView::widenToContents() {
     m_widenColumns.clear();
 }
 
-// A width that is negative or wider than most of the window would leave other columns out of
-// sight; such a width becomes a tenth of that limit.
 void CPanelListView::saveColumnWidths() {
-    int limit = m_list->width() * 9 / 10;
-    for (size_t i = 0; i < kColumns.size(); ++i) {
-        int width = m_list->columnWidth(static_cast<int>(i));
-        if (width < 0 || width > limit) {
-            width = limit / 10;
-        }
-        profile().setInt(kColumnSection, "ColumnWidth" + std::to_string(i + 1), width);
-    }
+    ListColumns::save(m_list, kColumnSection);
 }
 
 bool CPanelListView::eventFilter(QObject* watched, QEvent* event) {

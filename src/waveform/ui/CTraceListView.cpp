@@ -21,6 +21,7 @@
 #include "shell/UserInterface.h"
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
+#include "shell/ui/ListColumns.h"
 #include "waveform/TraceFetch.h"
 #include "waveform/TraceNames.h"
 #include "waveform/TraceSend.h"
@@ -35,19 +36,10 @@ namespace {
 
 constexpr const char* kColumnSection = "TraceListView";
 
-struct Column {
-    const char* title;
-    int width;
+const std::vector<ListColumns::Column> kColumns = {
+    {"Trace", 60},  {"Samples", 70},   {"Segments", 70},
+    {"Sweeps", 70}, {"Filename", 160}, {"Index", 40},
 };
-
-constexpr std::array<Column, 6> kColumns = {{
-    {"Trace", 60},
-    {"Samples", 70},
-    {"Segments", 70},
-    {"Sweeps", 70},
-    {"Filename", 160},
-    {"Index", 40},
-}};
 
 struct Command {
     int id;
@@ -156,30 +148,11 @@ QAction* CTraceListView::action(int commandId) const {
 }
 
 void CTraceListView::createColumns() {
-    QStringList titles;
-    for (const Column& column : kColumns) {
-        titles << column.title;
-    }
-    m_list->setHeaderLabels(titles);
-    m_list->header()->setStretchLastSection(false);
-    for (size_t i = 0; i < kColumns.size(); ++i) {
-        std::string name = "ColumnWidth" + std::to_string(i + 1);
-        m_list->setColumnWidth(static_cast<int>(i),
-                               profile().getInt(kColumnSection, name, kColumns[i].width));
-    }
+    ListColumns::load(m_list, kColumnSection, kColumns);
 }
 
-// A width that is negative or wider than most of the window would leave other columns out of
-// sight; such a width becomes a tenth of that limit.
 void CTraceListView::saveColumnWidths() {
-    int limit = m_list->width() * 9 / 10;
-    for (size_t i = 0; i < kColumns.size(); ++i) {
-        int width = m_list->columnWidth(static_cast<int>(i));
-        if (width < 0 || width > limit) {
-            width = limit / 10;
-        }
-        profile().setInt(kColumnSection, "ColumnWidth" + std::to_string(i + 1), width);
-    }
+    ListColumns::save(m_list, kColumnSection);
 }
 
 bool CTraceListView::eventFilter(QObject* watched, QEvent* event) {
