@@ -30,6 +30,7 @@
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/ListColumns.h"
+#include "shell/ui/WindowCommands.h"
 
 namespace corvix {
 
@@ -44,15 +45,8 @@ const std::vector<ListColumns::Column> kColumns = {
     {"S/W Version", 100},
 };
 
-struct Command {
-    int id;
-    const char* text;
-    const char* toolBarText;  // null: not on the tool bar
-    CommandIcons::Picture picture;
-};
-
 // The "&Panel" menu; 0 is a separator.
-constexpr std::array<Command, 9> kCommands = {{
+const std::vector<WindowCommands::Command> kCommands = {
     {CPanelListView::kGetPanel, "&Get Panel from Scope", "Get", CommandIcons::Picture::GetBinary},
     {CPanelListView::kSendPanel, "&Send Panel to Scope", "Send",
      CommandIcons::Picture::SendToMemory},
@@ -63,7 +57,7 @@ constexpr std::array<Command, 9> kCommands = {{
     {CPanelListView::kEditPanel, "&Edit Panel", "Edit", CommandIcons::Picture::EditMacros},
     {0, nullptr, nullptr, {}},
     {CPanelListView::kRefresh, "&Refresh Panel List", "Refresh", CommandIcons::Picture::Refresh},
-}};
+};
 
 QString shownTime(std::time_t time) {
     return QLocale().toString(QDateTime::fromSecsSinceEpoch(time), QLocale::ShortFormat);
@@ -140,20 +134,9 @@ void CPanelListView::createActions() {
         {kAsciiPanel, &CPanelListView::showAsciiPanel},
     };
     m_panelMenu = m_menuBar->addMenu("&Panel");
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const Command& command : kCommands) {
-        if (command.id == 0) {
-            m_panelMenu->addSeparator();
-            m_toolBar->addSeparator();
-            continue;
-        }
-        auto* action = new QAction(CommandIcons::icon(command.picture), command.text, this);
-        connect(action, &QAction::triggered, this, handlers.at(command.id));
-        m_actions[command.id] = action;
-        m_panelMenu->addAction(action);
-        action->setIconText(command.toolBarText);
-        action->setToolTip(QString(command.text).remove('&'));
-        m_toolBar->addAction(action);
+    m_actions = WindowCommands::create(this, m_panelMenu, m_toolBar, kCommands, true);
+    for (const auto& [id, handler] : handlers) {
+        connect(m_actions.at(id), &QAction::triggered, this, handler);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/ListColumns.h"
+#include "shell/ui/WindowCommands.h"
 #include "waveform/TraceFetch.h"
 #include "waveform/TraceNames.h"
 #include "waveform/TraceSend.h"
@@ -41,15 +42,8 @@ const std::vector<ListColumns::Column> kColumns = {
     {"Sweeps", 70}, {"Filename", 160}, {"Index", 40},
 };
 
-struct Command {
-    int id;
-    const char* text;
-    const char* toolBarText;  // null: not on the tool bar
-    CommandIcons::Picture picture;
-};
-
 // The "&Trace" menu; 0 is a separator.
-constexpr std::array<Command, 8> kCommands = {{
+const std::vector<WindowCommands::Command> kCommands = {
     {CTraceListView::kGetBinary, "Get in &Binary Form", "Binary", CommandIcons::Picture::GetBinary},
     {CTraceListView::kGetAscii, "Get in &ASCII Form", "ASCII", CommandIcons::Picture::GetText},
     {CTraceListView::kSendToMemory, "&Send trace to Memory", "Send",
@@ -60,7 +54,7 @@ constexpr std::array<Command, 8> kCommands = {{
     {CTraceListView::kPlotFile, "P&lot Trace File...", nullptr, CommandIcons::Picture::Plot},
     {0, nullptr, nullptr, {}},
     {CTraceListView::kRefresh, "&Refresh", nullptr, CommandIcons::Picture::Refresh},
-}};
+};
 
 // The four row icons: a small trace drawn in four colours.
 QIcon rowIcon(int index) {
@@ -124,21 +118,9 @@ void CTraceListView::createActions() {
         {kRefresh, &CTraceListView::refresh},
     };
     m_traceMenu = m_menuBar->addMenu("&Trace");
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const Command& command : kCommands) {
-        if (command.id == 0) {
-            m_traceMenu->addSeparator();
-            continue;
-        }
-        auto* action = new QAction(CommandIcons::icon(command.picture), command.text, this);
-        connect(action, &QAction::triggered, this, handlers.at(command.id));
-        m_actions[command.id] = action;
-        m_traceMenu->addAction(action);
-        if (command.toolBarText) {
-            action->setIconText(command.toolBarText);
-            action->setToolTip(QString(command.text).remove('&'));
-            m_toolBar->addAction(action);
-        }
+    m_actions = WindowCommands::create(this, m_traceMenu, m_toolBar, kCommands, false);
+    for (const auto& [id, handler] : handlers) {
+        connect(m_actions.at(id), &QAction::triggered, this, handler);
     }
 }
 
