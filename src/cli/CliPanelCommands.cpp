@@ -11,6 +11,7 @@
 #include "panels/PanelFolder.h"
 #include "panels/PanelLibrary.h"
 #include "shell/AppContext.h"
+#include "shell/Strings.h"
 #include "shell/UserInterface.h"
 
 namespace corvix {
@@ -91,6 +92,12 @@ int CliPanelCommands::get(const std::string& file) {
 int CliPanelCommands::send(const std::string& file) {
     DeviceRegistry* devices = identifiedDevices();
     if (!devices) {
+        return CliCommands::kFailed;
+    }
+    // The panel list offers no Send for such a file; here it is refused in words.
+    if (!PanelLibrary::sendAllowed(devices->GetActiveDevice().ident, file)) {
+        ui().showMessage(formatText(text(StringId::ClassicPanelRefused), file.c_str()),
+                         MessageIcon::Error);
         return CliCommands::kFailed;
     }
     return PanelLibrary(*devices).sendPanel(file) ? CliCommands::kOk : CliCommands::kFailed;

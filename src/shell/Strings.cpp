@@ -44,6 +44,8 @@ constexpr Entry kStrings[] = {
     {StringId::AsciiPanelCaption, "ASCII Panel"},
     {StringId::AsciiPanelNoReply, "(no reply to %s)"},
     {StringId::CouldNotOpenPanelEditor, "Could not start a text editor for %s"},
+    {StringId::ClassicPanelRefused,
+     "%s is a classic instrument's panel (.pnl); this instrument takes only its own (.vss)"},
     {StringId::FileSizeSilly, "Could not read file, 'silly' file size received"},
     {StringId::PanelSizeSilly, "Could not read panel, 'silly' panel size received"},
     {StringId::InvalidWaveformHeader, "Invalid waveform header"},

@@ -151,6 +151,7 @@ enum class StringId : int {
     AsciiPanelCaption = 32806,
     AsciiPanelNoReply = 32807,
     CouldNotOpenPanelEditor = 32808,
+    ClassicPanelRefused = 32809,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

@@ -184,10 +184,17 @@ TEST_F(CliProcessTest, PanelCommandsWorkAsTypedAgainstTheSimulator) {
         EXPECT_EQ(ascii.exitCode, 0) << ascii.err;
         EXPECT_THAT(ascii.out, HasSubstr("TDIV 2.00E-04 S"));
         EXPECT_EQ(std::count(ascii.out.begin(), ascii.out.end(), '\n'), 15);
-        test::ProcessResult refused = run({"panel", "send", home.file("missing.pnl")});
+        test::ProcessResult refused =
+            run({"panel", "send", home.file(std::string("missing") + c.extension)});
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_THAT(refused.err, HasSubstr("Could not read panel from disk"));
         EXPECT_EQ(run({"panel", "open"}).exitCode, 2);
+        if (std::string(c.preset) == "nova") {
+            home.write("classic.pnl", "#9000000008AAAA5555");
+            test::ProcessResult classic = run({"panel", "send", home.file("classic.pnl")});
+            EXPECT_EQ(classic.exitCode, 1);
+            EXPECT_THAT(classic.err, HasSubstr("takes only its own (.vss)"));
+        }
         std::filesystem::remove_all(home.file("data"));
     }
 }
