@@ -148,6 +148,14 @@ void traceDefinition(CommandContext& context) {
     context.reply(std::string("EQN,'-C") + input + "',MAXPTS,10000");
 }
 
+// A command another group of the instrument answers already (the parameters' "PACU", say) is
+// left to it, whichever group is installed first.
+void addIfAbsent(CommandTable& table, CommandSpec entry) {
+    if (table.find(entry.shortName) == nullptr) {
+        table.add(std::move(entry));
+    }
+}
+
 struct FixedSetting {
     const char* shortName;
     const char* longName;
@@ -196,76 +204,78 @@ constexpr FixedSetting kFixedSettings[] = {
 };
 
 void installChannelCommands(CommandTable& table) {
-    table.add({"VDIV", "VOLT_DIV", F::Both, kVendorCommands,
-               onChannel([](CommandContext& c, ChannelSettings& channel) {
-                   numberSetting(c, channel.voltsPerDivision, "V", 1e-3, 100.0);
-               })});
-    table.add({"OFST", "OFFSET", F::Both, kVendorCommands,
-               onChannel([](CommandContext& c, ChannelSettings& channel) {
-                   numberSetting(c, channel.offset, "V", -1000.0, 1000.0);
-               })});
-    table.add({"CPL", "COUPLING", F::Both, kVendorCommands,
-               onChannel([](CommandContext& c, ChannelSettings& channel) {
-                   keywordSetting(c, channel.coupling, kCouplings);
-               })});
-    table.add({"BWL", "BANDWIDTH_LIMIT", F::Both, kVendorCommands,
-               onChannel([](CommandContext& c, ChannelSettings& channel) {
-                   keywordSetting(c, channel.bandwidthLimit, kOnOff);
-               })});
-    table.add({"ATTN", "ATTENUATION", F::Both, kVendorCommands, onChannel(attenuation)});
-    table.add({"TRACE", "TRACE", F::Query, kVendorCommands,
-               [](CommandContext& c) { c.reply(c.command().prefix == "TA" ? "ON" : "OFF"); }});
-    table.add({"DEF", "DEFINE", F::Query, kVendorCommands, traceDefinition});
+    addIfAbsent(table, {"VDIV", "VOLT_DIV", F::Both, kVendorCommands,
+                        onChannel([](CommandContext& c, ChannelSettings& channel) {
+                            numberSetting(c, channel.voltsPerDivision, "V", 1e-3, 100.0);
+                        })});
+    addIfAbsent(table, {"OFST", "OFFSET", F::Both, kVendorCommands,
+                        onChannel([](CommandContext& c, ChannelSettings& channel) {
+                            numberSetting(c, channel.offset, "V", -1000.0, 1000.0);
+                        })});
+    addIfAbsent(table, {"CPL", "COUPLING", F::Both, kVendorCommands,
+                        onChannel([](CommandContext& c, ChannelSettings& channel) {
+                            keywordSetting(c, channel.coupling, kCouplings);
+                        })});
+    addIfAbsent(table, {"BWL", "BANDWIDTH_LIMIT", F::Both, kVendorCommands,
+                        onChannel([](CommandContext& c, ChannelSettings& channel) {
+                            keywordSetting(c, channel.bandwidthLimit, kOnOff);
+                        })});
+    addIfAbsent(table, {"ATTN", "ATTENUATION", F::Both, kVendorCommands, onChannel(attenuation)});
+    addIfAbsent(table, {"TRACE", "TRACE", F::Query, kVendorCommands, [](CommandContext& c) {
+                            c.reply(c.command().prefix == "TA" ? "ON" : "OFF");
+                        }});
+    addIfAbsent(table, {"DEF", "DEFINE", F::Query, kVendorCommands, traceDefinition});
 }
 
 void installTriggerCommands(CommandTable& table) {
-    table.add({"TRCP", "TRIG_COUPLING", F::Both, kVendorCommands, [](CommandContext& c) {
-                   triggerSetting(
-                       c,
-                       [](CommandContext& c2, ChannelSettings& channel) {
-                           keywordSetting(c2, channel.triggerCoupling, kTriggerCouplings);
-                       },
-                       "DC");
-               }});
-    table.add({"TRLV", "TRIG_LEVEL", F::Both, kVendorCommands, [](CommandContext& c) {
-                   triggerSetting(
-                       c,
-                       [](CommandContext& c2, ChannelSettings& channel) {
-                           numberSetting(c2, channel.triggerLevel, "V", -1000.0, 1000.0);
-                       },
-                       scientific(0.0, "V"));
-               }});
-    table.add({"TRSL", "TRIG_SLOPE", F::Both, kVendorCommands, [](CommandContext& c) {
-                   triggerSetting(
-                       c,
-                       [](CommandContext& c2, ChannelSettings& channel) {
-                           keywordSetting(c2, channel.triggerSlope, kSlopes);
-                       },
-                       "POS");
-               }});
-    table.add({"TRSE", "TRIG_SELECT", F::Both, kVendorCommands, triggerSelect});
-    table.add({"TRMD", "TRIG_MODE", F::Both, kVendorCommands, [](CommandContext& c) {
-                   keywordSetting(c, c.instrument().settings.triggerMode, kTriggerModes);
-               }});
+    addIfAbsent(table, {"TRCP", "TRIG_COUPLING", F::Both, kVendorCommands, [](CommandContext& c) {
+                            triggerSetting(
+                                c,
+                                [](CommandContext& c2, ChannelSettings& channel) {
+                                    keywordSetting(c2, channel.triggerCoupling, kTriggerCouplings);
+                                },
+                                "DC");
+                        }});
+    addIfAbsent(table, {"TRLV", "TRIG_LEVEL", F::Both, kVendorCommands, [](CommandContext& c) {
+                            triggerSetting(
+                                c,
+                                [](CommandContext& c2, ChannelSettings& channel) {
+                                    numberSetting(c2, channel.triggerLevel, "V", -1000.0, 1000.0);
+                                },
+                                scientific(0.0, "V"));
+                        }});
+    addIfAbsent(table, {"TRSL", "TRIG_SLOPE", F::Both, kVendorCommands, [](CommandContext& c) {
+                            triggerSetting(
+                                c,
+                                [](CommandContext& c2, ChannelSettings& channel) {
+                                    keywordSetting(c2, channel.triggerSlope, kSlopes);
+                                },
+                                "POS");
+                        }});
+    addIfAbsent(table, {"TRSE", "TRIG_SELECT", F::Both, kVendorCommands, triggerSelect});
+    addIfAbsent(table, {"TRMD", "TRIG_MODE", F::Both, kVendorCommands, [](CommandContext& c) {
+                            keywordSetting(c, c.instrument().settings.triggerMode, kTriggerModes);
+                        }});
 }
 
 }  // namespace
 
 void SettingsCommands::install(CommandTable& table) {
     for (const FixedSetting& setting : kFixedSettings) {
-        table.add({setting.shortName, setting.longName, F::Query, kVendorCommands,
-                   [value = setting.value](CommandContext& c) { c.reply(value); }});
+        addIfAbsent(table, {setting.shortName, setting.longName, F::Query, kVendorCommands,
+                            [value = setting.value](CommandContext& c) { c.reply(value); }});
     }
-    table.add({"PACU", "PARAMETER_CUSTOM", F::Query, kVendorCommands,
-               numbered({"AMPL,C1", "FREQ,C1", "RMS,C2", "RISE,C2", "PKPK,C4"})});
-    table.add({"PFCO", "PASS_FAIL_CONDITION", F::Query, kVendorCommands,
-               numbered({"NONE", "NONE", "NONE", "NONE", "NONE"})});
-    table.add({"TDIV", "TIME_DIV", F::Both, kVendorCommands, [](CommandContext& c) {
-                   numberSetting(c, c.instrument().settings.timePerDivision, "S", 1e-10, 1e3);
-               }});
-    table.add({"TRDL", "TRIG_DELAY", F::Both, kVendorCommands, [](CommandContext& c) {
-                   numberSetting(c, c.instrument().settings.triggerDelay, "S", -1e4, 1e4);
-               }});
+    addIfAbsent(table, {"PACU", "PARAMETER_CUSTOM", F::Query, kVendorCommands,
+                        numbered({"AMPL,C1", "FREQ,C1", "RMS,C2", "RISE,C2", "PKPK,C4"})});
+    addIfAbsent(table, {"PFCO", "PASS_FAIL_CONDITION", F::Query, kVendorCommands,
+                        numbered({"NONE", "NONE", "NONE", "NONE", "NONE"})});
+    addIfAbsent(table, {"TDIV", "TIME_DIV", F::Both, kVendorCommands, [](CommandContext& c) {
+                            numberSetting(c, c.instrument().settings.timePerDivision, "S", 1e-10,
+                                          1e3);
+                        }});
+    addIfAbsent(table, {"TRDL", "TRIG_DELAY", F::Both, kVendorCommands, [](CommandContext& c) {
+                            numberSetting(c, c.instrument().settings.triggerDelay, "S", -1e4, 1e4);
+                        }});
     installChannelCommands(table);
     installTriggerCommands(table);
 }
