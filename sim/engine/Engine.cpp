@@ -7,6 +7,7 @@
 #include "engine/MessageParser.h"
 #include "engine/OtherMakerCommands.h"
 #include "engine/ParameterCommands.h"
+#include "engine/SettingsCommands.h"
 #include "engine/SetupCommands.h"
 #include "engine/SystemCommands.h"
 #include "engine/Text.h"
@@ -23,6 +24,8 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     SetupCommands::install(commands_);
     HardCopyCommands::install(commands_);
     ParameterCommands::install(commands_);
+    // Last: it answers only the settings queries no group above has taken.
+    SettingsCommands::install(commands_);
     if (preset.has(kOtherMakerWaveforms)) {
         OtherMakerCommands::install(commands_);
     }

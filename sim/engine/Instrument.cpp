@@ -29,6 +29,7 @@ Instrument::Instrument(const Preset& preset, std::uint64_t seed)
 }
 
 void Instrument::reset() {
+    settings = PanelSettings::powerOn(preset_->channelCount);
     channels.clear();
     constexpr std::size_t kDefaults = std::size(kChannelDefaults);
     for (int i = 0; i < preset_->channelCount; ++i) {

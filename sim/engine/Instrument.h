@@ -4,6 +4,7 @@
 #include "engine/ErrorCodes.h"
 #include "engine/HardCopyState.h"
 #include "engine/Modes.h"
+#include "engine/PanelSettings.h"
 #include "engine/Preset.h"
 #include "engine/WaveformGenerator.h"
 
@@ -58,8 +59,11 @@ public:
     std::vector<WaveformGenerator> channels;
     std::array<std::vector<std::uint8_t>, kMemoryCount> memories;  // M1..M4, empty when unset
     HardCopyState hardCopy;
+    // Timebase, trigger and channels: what a panel saves and restores.
+    PanelSettings settings;
 
-    // "*RST": the acquisition set-up returns to its defaults; memories and errors stay.
+    // "*RST": the acquisition set-up and the panel settings return to their defaults; memories
+    // and errors stay.
     void reset();
     // A trigger starts an acquisition, which completes at once.
     void trigger();

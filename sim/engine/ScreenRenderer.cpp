@@ -51,8 +51,6 @@ constexpr double kTitleHeight = 0.05;
 constexpr double kGridRight = 0.80;
 constexpr int kGridColumns = 10;
 constexpr int kGridRows = 8;
-constexpr double kSweepSeconds = 2e-3;
-constexpr double kVoltsPerDivision = 0.5;
 
 constexpr std::array<std::array<std::string_view, kSoftKeys>, 3> kMenus = {{
     {"CHANNEL", "TIMEBASE", "TRIGGER", "MATH", "CURSORS", "MEASURE", "UTILITY"},
@@ -141,8 +139,18 @@ void drawTraces(ScreenImage& image, const Instrument& instrument, int left, int 
                 int bottom) {
     const int width = right - left;
     const double division = static_cast<double>(bottom - top) / kGridRows;
-    const double interval = kSweepSeconds / width;
+    // The panel settings scale the picture: the timebase its sweep, each channel's volts per
+    // division and offset its trace.
+    const PanelSettings& settings = instrument.settings;
+    const double interval = settings.timePerDivision * kGridColumns / width;
     for (std::size_t c = 0; c < instrument.channels.size(); ++c) {
+        const ChannelSettings* channel =
+            c < settings.channels.size() ? &settings.channels[c] : nullptr;
+        if (channel && !channel->displayed) {
+            continue;
+        }
+        const double voltsPerDivision = channel ? channel->voltsPerDivision : 1.0;
+        const double offset = channel ? channel->offset : 0.0;
         const std::vector<double> volts =
             instrument.channels[c].sample(0, static_cast<std::size_t>(width), interval);
         // Each channel sits on its own level so that the traces do not cover one another.
@@ -150,8 +158,8 @@ void drawTraces(ScreenImage& image, const Instrument& instrument, int left, int 
         const auto colour = static_cast<std::uint8_t>(kFirstTrace + c % kTraceColours);
         int previous = -1;
         for (int x = 0; x < width; ++x) {
-            const double level =
-                centre - volts[static_cast<std::size_t>(x)] / kVoltsPerDivision * division;
+            const double level = centre - (volts[static_cast<std::size_t>(x)] + offset) /
+                                              voltsPerDivision * division;
             const int y = std::clamp(static_cast<int>(std::lround(level)), top, bottom - 1);
             const int from = previous < 0 ? y : std::min(previous, y);
             const int to = previous < 0 ? y : std::max(previous, y);
@@ -198,6 +206,34 @@ void drawPointerMarker(ScreenImage& image, const Instrument& instrument) {
     const int arm = fontScale(image) * 4;
     image.fill(x - arm, y, x + arm + 1, y + 1, kMarker);
     image.fill(x, y - arm, x + 1, y + arm + 1, kMarker);
+}
+
+// A value with the prefix that keeps its number between 1 and 999: 0.0002 S is "200US".
+std::string engineering(double value, std::string_view unit) {
+    constexpr std::string_view kPrefixes[] = {"P", "N", "U", "M", "", "K", "M"};
+    double scaled = value * 1e12;
+    std::size_t prefix = 0;
+    while (std::fabs(scaled) >= 999.5 && prefix + 1 < std::size(kPrefixes)) {
+        scaled /= 1000;
+        ++prefix;
+    }
+    const bool mega = prefix + 1 == std::size(kPrefixes);
+    return std::to_string(std::lround(scaled)) + std::string(mega ? "MEG" : kPrefixes[prefix]) +
+           std::string(unit);
+}
+
+// The line under the graticule's top edge that tells the settings the picture was drawn
+// with: the timebase, the trigger and each shown channel's scale.
+std::string settingsLine(const PanelSettings& settings) {
+    std::string line = engineering(settings.timePerDivision, "S") + "/DIV TRIG " +
+                       settings.triggerMode + " " + settings.triggerSource + " ";
+    for (std::size_t c = 0; c < settings.channels.size(); ++c) {
+        const ChannelSettings& channel = settings.channels[c];
+        if (channel.displayed) {
+            line += " C" + std::to_string(c + 1) + " " + engineering(channel.voltsPerDivision, "V");
+        }
+    }
+    return line;
 }
 
 // "k,1" for a soft key k from 0 to 6; -1 for any other front-panel code.
@@ -265,6 +301,8 @@ ScreenImage ScreenRenderer::render(const Instrument& instrument) {
     const int gridRight = static_cast<int>(kGridRight * image.width);
     drawGrid(image, 0, titleBottom, gridRight, image.height);
     drawTraces(image, instrument, 0, titleBottom, gridRight, image.height);
+    drawText(image, 2 * scale, image.height - (kGlyphHeight + 3) * scale, scale,
+             settingsLine(instrument.settings), kText);
     drawSoftKeys(image, instrument);
     drawPointerMarker(image, instrument);
     return image;

@@ -35,7 +35,6 @@ constexpr TraceGroup kTraceGroups[] = {
     {"C", 0}, {"M", Instrument::kMemoryCount}, {"F", 8}, {"Z", 8}};
 constexpr std::string_view kTraceFunctions[] = {"TA", "TB", "TC", "TD"};
 constexpr std::string_view kParts[] = {"ALL", "DESC", "TEXT", "TIME", "DAT1", "DAT2"};
-constexpr std::string_view kTriggerModes[] = {"AUTO", "NORM", "SINGLE", "STOP"};
 
 struct Medium {
     std::string_view word;
@@ -51,7 +50,6 @@ struct TransferState {
     bool hexData = false;
     long setup[4] = {};                        // "WFSU": SP, NP, FP, SN
     std::map<std::string, std::string> files;  // by "DISK,NAME" in upper case
-    std::string triggerMode = "AUTO";
     WaveformSource source;
 };
 
@@ -312,26 +310,15 @@ void transferFile(CommandContext& context, TransferState& state) {
     state.files[*key] = std::move(*content);
 }
 
-void triggerMode(CommandContext& context, TransferState& state) {
-    if (context.command().query) {
-        return context.reply(state.triggerMode);
-    }
-    const std::string mode = Text::normalized(context.command().arguments);
-    if (!isOneOf(mode, kTriggerModes)) {
-        return context.commandError(CommandError::UnknownKeyword);
-    }
-    state.triggerMode = mode;
-}
-
 // A firmware upload is taken only with the acquisition stopped; the instrument answers "1"
 // once the new image is in place.
-void flash(CommandContext& context, TransferState& state) {
+void flash(CommandContext& context, TransferState&) {
     const auto fields = context.fields();
     const auto& block = context.command().block;
     if (fields.size() != 2 || Text::upper(fields[0]) != "BOTH" || !fields[1].empty() || !block) {
         return context.commandError(CommandError::MissingArgument);
     }
-    if (state.triggerMode != "STOP") {
+    if (context.instrument().settings.triggerMode != "STOP") {
         return context.executionError(ExecutionError::EnvironmentError);
     }
     const auto image = checkedContent(*block);
@@ -361,7 +348,6 @@ std::vector<CommandSpec> TransferCommands::commands(WaveformSource source) {
         {"WF", "WAVEFORM", F::Both, kVendorCommands, bound(state, waveform)},
         {"INSP", "INSPECT", F::Query, kVendorCommands, bound(state, inspect)},
         {"TRANSFER_FILE", "", F::Both, kVendorCommands, bound(state, transferFile)},
-        {"TRMD", "TRIG_MODE", F::Both, kVendorCommands, bound(state, triggerMode)},
         {"$$SY_FLASH", "", F::Set, kVendorCommands, bound(state, flash)},
     };
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/CapturePattern.h"
+#include "cli/CliPanelCommands.h"
 #include "cli/CliSnapshotCommands.h"
 #include "cli/CliTraceCommands.h"
 #include "comm/AddDevice.h"
@@ -75,6 +76,7 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
         {"macro", 1, 1, "macro N", &CliCommands::macro},
         {"trace", 1, 16, CliTraceCommands::kTraceUsage, &CliCommands::trace},
         {"convert", 2, 8, CliTraceCommands::kConvertUsage, &CliCommands::convert},
+        {"panel", 1, 2, CliPanelCommands::kPanelUsage, &CliCommands::panel},
         {"screenshot", 0, 9,
          "screenshot [FILE|-] [--white] [--bw] [--count N] [--interval SECONDS] "
          "[--output PATTERN]",
@@ -82,6 +84,16 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
         {"snapshot", 1, 4, CliSnapshotCommands::kUsage, &CliCommands::snapshot},
     };
     return table;
+}
+
+DeviceRegistry* CliCommands::identified(DeviceRegistry* devices, float identifyTimeout) {
+    if (devices) {
+        DeviceLink& link = devices->GetActiveDevice();
+        float timeout = link.GetTimeout();
+        link.Identify(true, identifyTimeout);
+        link.SetTimeout(timeout);
+    }
+    return devices;
 }
 
 std::string CliCommands::summary() {
@@ -301,6 +313,12 @@ int CliCommands::convert(const std::vector<std::string>& arguments) {
 int CliCommands::snapshot(const std::vector<std::string>& arguments) {
     return CliSnapshotCommands(m_out, [this] { return device() ? &workingList() : nullptr; })
         .snapshot(arguments);
+}
+
+int CliCommands::panel(const std::vector<std::string>& arguments) {
+    return CliPanelCommands(m_out, identifyTimeout(),
+                            [this] { return device() ? &workingList() : nullptr; })
+        .panel(arguments);
 }
 
 int CliCommands::listDevices() {

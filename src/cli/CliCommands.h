@@ -37,6 +37,10 @@ public:
     void setInput(std::istream& in) { m_in = &in; }
     // "  name ARGS  what it does" lines for the usage text.
     static std::string summary();
+    // devices with its active instrument identified, so that its kind is known; null stays
+    // null. Identification leaves its own timeout on the link; the person's --timeout is the
+    // one the operation runs with.
+    static DeviceRegistry* identified(DeviceRegistry* devices, float identifyTimeout);
 
 private:
     struct Command {
@@ -77,6 +81,7 @@ private:
     CliTraceCommands traceCommands();
     int trace(const std::vector<std::string>& arguments);
     int convert(const std::vector<std::string>& arguments);
+    int panel(const std::vector<std::string>& arguments);
     int screenshot(const std::vector<std::string>& arguments);
     int snapshot(const std::vector<std::string>& arguments);
     // What "screenshot" was asked for besides the picture's colours.

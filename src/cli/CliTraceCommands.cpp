@@ -133,16 +133,7 @@ int CliTraceCommands::trace(const std::vector<std::string>& items) {
 }
 
 DeviceRegistry* CliTraceCommands::identifiedDevices() {
-    DeviceRegistry* devices = m_devices();
-    if (devices) {
-        // Identification leaves its own timeout on the link; the person's --timeout is the one
-        // the operation runs with.
-        DeviceLink& link = devices->GetActiveDevice();
-        float timeout = link.GetTimeout();
-        link.Identify(true, m_identifyTimeout);
-        link.SetTimeout(timeout);
-    }
-    return devices;
+    return CliCommands::identified(m_devices(), m_identifyTimeout);
 }
 
 int CliTraceCommands::list() {

@@ -175,6 +175,27 @@ enum class StringId : int {
     SnapshotNoSuchResult = 32913,
     SnapshotTooManySources = 32914,
     SnapshotRefreshCommand = 32915,
+
+    PanelsDirectoryCannotBeCreated = 113,
+    CouldNotGetPanel = 114,
+    SendPanelFailed = 115,
+    CouldNotReadPanelFromDisk = 116,
+    ConfirmDeletePanel = 117,
+    CouldNotDeletePanel = 118,
+    CouldNotRenamePanel = 119,
+    ReadingPanel = 10090,
+    SendingPanel = 10091,
+    ScopeAcceptedPanelBusy = 10092,
+    ReadingPanelSerial = 32800,
+    SendingPanelSerial = 32801,
+    PanelFileExists = 32802,
+    PanelNameNotPlain = 32803,
+    PanelFileFilterClassic = 32804,
+    PanelFileFilterNewer = 32805,
+    AsciiPanelCaption = 32806,
+    AsciiPanelNoReply = 32807,
+    CouldNotOpenPanelEditor = 32808,
+    ClassicPanelRefused = 32809,
 };
 
 // The text of id; an id without a text gives an empty string rather than a crash.

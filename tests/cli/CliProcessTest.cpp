@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -146,6 +147,55 @@ TEST_F(CliProcessTest, EveryCommandWorksAsTypedAgainstTheSimulator) {
     EXPECT_FALSE(std::filesystem::exists(home.file("screen.jpg")));
     for (const char* file : {"c1.trc", "c2.txt", "c1.txt", "ascii/c1.trc.txt", "screen.png"}) {
         EXPECT_TRUE(isFile(home.file(file))) << file;
+    }
+}
+
+// The panel commands on a classic and a newer instrument: the set-up fetched into the panel
+// folder and into a named file, listed with its version, and sent back.
+TEST_F(CliProcessTest, PanelCommandsWorkAsTypedAgainstTheSimulator) {
+    struct Case {
+        const char* preset;
+        const char* extension;
+        const char* version;
+    };
+    for (const Case& c : {Case{"classic", ".pnl", "920"}, Case{"nova", ".vss", "VIREON KE6100A"}}) {
+        test::SimulatorProgram instrument({"--preset", c.preset});
+        ASSERT_FALSE(instrument.resource().empty());
+        auto run = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), {"--device", instrument.resource()});
+            return test::runProgram(CORVIX_CLI_PROGRAM, arguments, environment(), {});
+        };
+        const std::string named = home.file(std::string("named") + c.extension);
+        test::ProcessResult got = run({"panel", "get"});
+        EXPECT_EQ(got.exitCode, 0) << c.preset << "\n" << got.err;
+        EXPECT_THAT(got.out, HasSubstr(std::string("/Panels/DSO Panel") + c.extension));
+        EXPECT_EQ(run({"panel", "get"}).exitCode, 1) << "an earlier panel is never replaced";
+        EXPECT_EQ(run({"panel", "get", named}).exitCode, 0);
+        EXPECT_TRUE(isFile(named));
+        test::ProcessResult listed = run({"panel", "list"});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_THAT(listed.out, ContainsRegex(std::string("^DSO Panel\t[0-9-]+ [0-9:]+\t") +
+                                              c.version + "\tDSO Panel" + c.extension));
+        EXPECT_EQ(run({"write", "TDIV 5E-3"}).exitCode, 0);
+        EXPECT_THAT(run({"panel", "ascii"}).out, HasSubstr("TDIV 5.00E-03 S"));
+        test::ProcessResult sent = run({"panel", "send", named});
+        EXPECT_EQ(sent.exitCode, 0) << sent.err;
+        test::ProcessResult ascii = run({"panel", "ascii"});
+        EXPECT_EQ(ascii.exitCode, 0) << ascii.err;
+        EXPECT_THAT(ascii.out, HasSubstr("TDIV 2.00E-04 S"));
+        EXPECT_EQ(std::count(ascii.out.begin(), ascii.out.end(), '\n'), 15);
+        test::ProcessResult refused =
+            run({"panel", "send", home.file(std::string("missing") + c.extension)});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_THAT(refused.err, HasSubstr("Could not read panel from disk"));
+        EXPECT_EQ(run({"panel", "open"}).exitCode, 2);
+        if (std::string(c.preset) == "nova") {
+            home.write("classic.pnl", "#9000000008AAAA5555");
+            test::ProcessResult classic = run({"panel", "send", home.file("classic.pnl")});
+            EXPECT_EQ(classic.exitCode, 1);
+            EXPECT_THAT(classic.err, HasSubstr("takes only its own (.vss)"));
+        }
+        std::filesystem::remove_all(home.file("data"));
     }
 }
 

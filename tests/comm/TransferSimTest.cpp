@@ -140,12 +140,15 @@ TEST_F(NetworkTransferTest, APanelRoundTripsAndTheByteOrderSurvives) {
     ASSERT_FALSE(panel.empty());
     expectSettingsKept(sim::ByteOrder::Low);
 
-    std::vector<uint8_t> changed = panel;
-    changed.back() ^= 0x5A;
-    ASSERT_TRUE(transfer.WritePanel(withBlockHeader(changed)));
+    // A setting changed on the instrument comes back with the panel.
+    ASSERT_TRUE(link.WriteString("TDIV 1E-3"));
+    std::vector<uint8_t> changed;
+    ASSERT_TRUE(transfer.ReadPanel(changed));
+    ASSERT_NE(changed, panel);
+    ASSERT_TRUE(transfer.WritePanel(withBlockHeader(panel)));
     std::vector<uint8_t> back;
     ASSERT_TRUE(transfer.ReadPanel(back));
-    EXPECT_EQ(back, changed);
+    EXPECT_EQ(back, panel);
     expectSettingsKept(sim::ByteOrder::Low);
 }
 

@@ -6,6 +6,7 @@
 
 #include "RecordingPanes.h"
 #include "comm/NetworkLink.h"
+#include "engine/PanelImage.h"
 #include "support/NetworkInstrument.h"
 #include "support/TestContext.h"
 #include "terminal/MacroTable.h"
@@ -109,7 +110,7 @@ TEST_F(TerminalSimTest, AMacroThatRedirectsStoresTheReplyAndSendsNothingMore) {
     ASSERT_TRUE(session.runMacro(link, 1));
     EXPECT_THAT(instrument.engine.commandLog(), ElementsAre("CHDR OFF;PNSU? "));
     std::string setup = context.data.read("setup.img");
-    EXPECT_THAT(setup, StartsWith("#9000001024VIREON PANEL "));
+    EXPECT_THAT(setup, StartsWith("#9000001024AAAA5555"));
     EXPECT_EQ(setup.size(), 11u + 1024u + 1u) << "the block and its line feed";
     EXPECT_THAT(session.output(), IsEmpty());
 }
@@ -134,15 +135,19 @@ TEST_F(TerminalSimTest, NoPollWhileAnotherWindowIsActiveOrAutoRefreshIsOff) {
 }
 
 TEST_F(TerminalSimTest, AScriptTreatsEachLineAsTypedWithBothRedirections) {
-    context.data.write("mine.img", "#9000000005HELLO");
+    sim::PanelSettings settings = sim::PanelSettings::powerOn(4);
+    settings.timePerDivision = 1e-3;
+    const std::string mine =
+        "#9000001024" + sim::PanelImage::write(settings, instrument.engine.preset());
+    context.data.write("mine.img", mine);
     std::istringstream lines("CHDR OFF\n*IDN?\r\nPNSU? > " + context.data.file("first.img") +
                              "\nPNSU < " + context.data.file("mine.img") + "\nPNSU? > " +
                              context.data.file("back.img") + "\nPNSU?\n");
     std::ostringstream out;
     ASSERT_TRUE(runTerminalScript(link, lines, out, false, kQuietMs));
-    EXPECT_EQ(out.str(), kIdentity + "\n#9000000005HELLO\n");
-    EXPECT_THAT(context.data.read("first.img"), StartsWith("#9000001024VIREON PANEL "));
-    EXPECT_EQ(context.data.read("back.img"), "#9000000005HELLO\n");
+    EXPECT_EQ(out.str(), kIdentity + "\n" + mine + "\n");
+    EXPECT_THAT(context.data.read("first.img"), StartsWith("#9000001024AAAA5555"));
+    EXPECT_EQ(context.data.read("back.img"), mine + "\n");
     EXPECT_THAT(context.ui.messages, IsEmpty());
 }
 

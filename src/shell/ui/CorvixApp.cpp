@@ -9,6 +9,7 @@
 #include "comm/AddDevice.h"
 #include "comm/ui/ScopeSelectorDialog.h"
 #include "display/ui/CScopeDisplayChildFrm.h"
+#include "panels/ui/CPanelListView.h"
 #include "shell/AppContext.h"
 #include "shell/AppFlags.h"
 #include "shell/CommandRules.h"
@@ -59,7 +60,8 @@ std::vector<DocumentType> documentTypes() {
         {1026, text(StringId::SnapshotDocument), &CSnapshotView::create},
         {144, "\nTrace List\nTraceList\n\n\nCXTraceList.Document\nCXTraceList Document",
          &CTraceListView::create},
-        {137, "\nPanel List\nPanelList\n\n\nCXPanelList.Document\nCXPanelList Document", {}},
+        {137, "\nPanel List\nPanelList\n\n\nCXPanelList.Document\nCXPanelList Document",
+         &CPanelListView::create},
         frontPanel(240, "KA"),
         frontPanel(264, "KF"),
         frontPanel(272, "KG"),

@@ -21,6 +21,8 @@
 #include "shell/UserInterface.h"
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
+#include "shell/ui/ListColumns.h"
+#include "shell/ui/WindowCommands.h"
 #include "waveform/TraceFetch.h"
 #include "waveform/TraceNames.h"
 #include "waveform/TraceSend.h"
@@ -35,29 +37,13 @@ namespace {
 
 constexpr const char* kColumnSection = "TraceListView";
 
-struct Column {
-    const char* title;
-    int width;
-};
-
-constexpr std::array<Column, 6> kColumns = {{
-    {"Trace", 60},
-    {"Samples", 70},
-    {"Segments", 70},
-    {"Sweeps", 70},
-    {"Filename", 160},
-    {"Index", 40},
-}};
-
-struct Command {
-    int id;
-    const char* text;
-    const char* toolBarText;  // null: not on the tool bar
-    CommandIcons::Picture picture;
+const std::vector<ListColumns::Column> kColumns = {
+    {"Trace", 60},  {"Samples", 70},   {"Segments", 70},
+    {"Sweeps", 70}, {"Filename", 160}, {"Index", 40},
 };
 
 // The "&Trace" menu; 0 is a separator.
-constexpr std::array<Command, 8> kCommands = {{
+const std::vector<WindowCommands::Command> kCommands = {
     {CTraceListView::kGetBinary, "Get in &Binary Form", "Binary", CommandIcons::Picture::GetBinary},
     {CTraceListView::kGetAscii, "Get in &ASCII Form", "ASCII", CommandIcons::Picture::GetText},
     {CTraceListView::kSendToMemory, "&Send trace to Memory", "Send",
@@ -68,7 +54,7 @@ constexpr std::array<Command, 8> kCommands = {{
     {CTraceListView::kPlotFile, "P&lot Trace File...", nullptr, CommandIcons::Picture::Plot},
     {0, nullptr, nullptr, {}},
     {CTraceListView::kRefresh, "&Refresh", nullptr, CommandIcons::Picture::Refresh},
-}};
+};
 
 // The four row icons: a small trace drawn in four colours.
 QIcon rowIcon(int index) {
@@ -132,21 +118,9 @@ void CTraceListView::createActions() {
         {kRefresh, &CTraceListView::refresh},
     };
     m_traceMenu = m_menuBar->addMenu("&Trace");
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const Command& command : kCommands) {
-        if (command.id == 0) {
-            m_traceMenu->addSeparator();
-            continue;
-        }
-        auto* action = new QAction(CommandIcons::icon(command.picture), command.text, this);
-        connect(action, &QAction::triggered, this, handlers.at(command.id));
-        m_actions[command.id] = action;
-        m_traceMenu->addAction(action);
-        if (command.toolBarText) {
-            action->setIconText(command.toolBarText);
-            action->setToolTip(QString(command.text).remove('&'));
-            m_toolBar->addAction(action);
-        }
+    m_actions = WindowCommands::create(this, m_traceMenu, m_toolBar, kCommands, false);
+    for (const auto& [id, handler] : handlers) {
+        connect(m_actions.at(id), &QAction::triggered, this, handler);
     }
 }
 
@@ -156,30 +130,11 @@ QAction* CTraceListView::action(int commandId) const {
 }
 
 void CTraceListView::createColumns() {
-    QStringList titles;
-    for (const Column& column : kColumns) {
-        titles << column.title;
-    }
-    m_list->setHeaderLabels(titles);
-    m_list->header()->setStretchLastSection(false);
-    for (size_t i = 0; i < kColumns.size(); ++i) {
-        std::string name = "ColumnWidth" + std::to_string(i + 1);
-        m_list->setColumnWidth(static_cast<int>(i),
-                               profile().getInt(kColumnSection, name, kColumns[i].width));
-    }
+    ListColumns::load(m_list, kColumnSection, kColumns);
 }
 
-// A width that is negative or wider than most of the window would leave other columns out of
-// sight; such a width becomes a tenth of that limit.
 void CTraceListView::saveColumnWidths() {
-    int limit = m_list->width() * 9 / 10;
-    for (size_t i = 0; i < kColumns.size(); ++i) {
-        int width = m_list->columnWidth(static_cast<int>(i));
-        if (width < 0 || width > limit) {
-            width = limit / 10;
-        }
-        profile().setInt(kColumnSection, "ColumnWidth" + std::to_string(i + 1), width);
-    }
+    ListColumns::save(m_list, kColumnSection);
 }
 
 bool CTraceListView::eventFilter(QObject* watched, QEvent* event) {
