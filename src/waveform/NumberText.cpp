@@ -2,13 +2,165 @@
 #include "waveform/NumberText.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace corvix {
 
 namespace {
 
 constexpr int kDefaultPrecision = 6;
+
+// The short route scales the value by a power of ten and rounds once. Powers up to 10^22 are
+// exact doubles; up to 12 digits, the scaling's error stays below kTieMargin, so only a value
+// within that of a half needs the exact conversion.
+constexpr int kShortPrecision = 12;
+constexpr int kExactPowers = 23;
+constexpr double kTieMargin = 1e-3;
+
+constexpr std::array<double, kExactPowers> powersOfTen() {
+    std::array<double, kExactPowers> powers{};
+    double power = 1;
+    for (double& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}
+
+constexpr std::array<double, kExactPowers> kPowers = powersOfTen();
+
+constexpr std::array<char, 200> digitPairs() {
+    std::array<char, 200> pairs{};
+    for (size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+
+constexpr std::array<char, 200> kDigitPairs = digitPairs();
+
+// The decimal exponent of a normal, positive double's leading digit, near enough: the binary
+// exponent times log10(2), in fixed point.
+int decimalExponentGuess(double magnitude) {
+    const auto binary = static_cast<int>((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7ff) - 1023;
+    return (binary * 78913) >> 18;
+}
+
+// The precision's leading digits of magnitude, rounded to nearest, and the decimal exponent
+// of the first; false when the short route cannot be sure of the rounding.
+bool roundedDigits(double magnitude, int precision, uint64_t& digits, int& exponent) {
+    int guess = decimalExponentGuess(magnitude);
+    const double upper = kPowers[static_cast<size_t>(precision)];
+    const double lower = kPowers[static_cast<size_t>(precision - 1)];
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int shift = precision - 1 - guess;
+        if (shift >= kExactPowers || -shift >= kExactPowers) {
+            return false;
+        }
+        const double scaled = shift >= 0 ? magnitude * kPowers[static_cast<size_t>(shift)]
+                                         : magnitude / kPowers[static_cast<size_t>(-shift)];
+        if (scaled >= upper || scaled < lower) {
+            guess += scaled >= upper ? 1 : -1;
+            continue;
+        }
+        const auto whole = static_cast<uint64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(whole);
+        if (std::fabs(fraction - 0.5) < kTieMargin) {
+            return false;
+        }
+        digits = whole + (fraction > 0.5 ? 1 : 0);
+        exponent = guess;
+        if (static_cast<double>(digits) == upper) {
+            digits /= 10;
+            ++exponent;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The precision's digits of value, leading zeros included, two at a time.
+void writeDigits(char* text, uint64_t value, int precision) {
+    int at = precision;
+    while (at >= 2) {
+        const size_t pair = 2 * static_cast<size_t>(value % 100);
+        value /= 100;
+        at -= 2;
+        text[at] = kDigitPairs[pair];
+        text[at + 1] = kDigitPairs[pair + 1];
+    }
+    if (at == 1) {
+        text[0] = static_cast<char>('0' + value % 10);
+    }
+}
+
+char* writeExponent(char* out, int exponent, bool upper) {
+    *out++ = upper ? 'E' : 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    int magnitude = std::abs(exponent);
+    if (magnitude >= 100) {
+        *out++ = static_cast<char>('0' + magnitude / 100);
+        magnitude %= 100;
+    }
+    *out++ = static_cast<char>('0' + magnitude / 10);
+    *out++ = static_cast<char>('0' + magnitude % 10);
+    return out;
+}
+
+// printf's "%g" layout of the digits: fixed for exponents from -4 to below the precision,
+// else scientific, without trailing zeros after the point.
+char* layOut(char* out, const char* text, int precision, int exponent, bool upper) {
+    int used = precision;
+    while (used > 1 && text[used - 1] == '0') {
+        --used;
+    }
+    if (exponent < -4 || exponent >= precision) {
+        *out++ = text[0];
+        if (used > 1) {
+            *out++ = '.';
+            out = std::copy(text + 1, text + used, out);
+        }
+        return writeExponent(out, exponent, upper);
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(text, text + used, out);
+    }
+    const int whole = exponent + 1;
+    out = std::copy(text, text + whole, out);
+    if (used > whole) {
+        *out++ = '.';
+        out = std::copy(text + whole, text + used, out);
+    }
+    return out;
+}
+
+// "%.*g" without the general conversion, for the common case: a normal, non-zero value and
+// up to kShortPrecision digits. 0 when the value needs the general conversion.
+size_t shortGeneral(char* out, double value, int precision, bool upper) {
+    const double magnitude = std::fabs(value);
+    uint64_t digits = 0;
+    int exponent = 0;
+    if (precision > kShortPrecision || !std::isnormal(value) ||
+        !roundedDigits(magnitude, precision, digits, exponent)) {
+        return 0;
+    }
+    char text[kShortPrecision];
+    writeDigits(text, digits, precision);
+    char* end = out;
+    if (value < 0) {
+        *end++ = '-';
+    }
+    end = layOut(end, text, precision, exponent, upper);
+    return static_cast<size_t>(end - out);
+}
 
 }  // namespace
 
@@ -17,6 +169,9 @@ size_t NumberText::general(char* out, double value, int precision, bool upper) {
         precision = kDefaultPrecision;
     }
     precision = std::clamp(precision, 1, kMaxPrecision);
+    if (size_t length = shortGeneral(out, value, precision, upper); length > 0) {
+        return length;
+    }
     char* end =
         std::to_chars(out, out + precision + 16, value, std::chars_format::general, precision).ptr;
     if (upper) {
