@@ -112,53 +112,74 @@ char* writeExponent(char* out, int exponent, bool upper) {
     return out;
 }
 
-// printf's "%g" layout of the digits: fixed for exponents from -4 to below the precision,
-// else scientific, without trailing zeros after the point.
-char* layOut(char* out, const char* text, int precision, int exponent, bool upper) {
-    int used = precision;
-    while (used > 1 && text[used - 1] == '0') {
-        --used;
+constexpr std::array<uint64_t, kShortPrecision + 1> integerPowersOfTen() {
+    std::array<uint64_t, kShortPrecision + 1> powers{};
+    uint64_t power = 1;
+    for (uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}
+
+constexpr std::array<uint64_t, kShortPrecision + 1> kIntegerPowers = integerPowersOfTen();
+
+// printf's "%g" layout of count digits: fixed for exponents from -4 to below the precision,
+// else scientific, without trailing zeros after the point. The digits go straight to their
+// places, as the number texts are short and copying them about would cost more than making
+// them.
+char* layOut(char* out, uint64_t digits, int precision, int exponent, bool upper) {
+    int count = precision;
+    while (count > 1 && digits % 10 == 0) {
+        digits /= 10;
+        --count;
     }
     if (exponent < -4 || exponent >= precision) {
-        *out++ = text[0];
-        if (used > 1) {
+        const uint64_t rest = kIntegerPowers[static_cast<size_t>(count - 1)];
+        *out++ = static_cast<char>('0' + digits / rest);
+        if (count > 1) {
             *out++ = '.';
-            out = std::copy(text + 1, text + used, out);
+            writeDigits(out, digits % rest, count - 1);
+            out += count - 1;
         }
         return writeExponent(out, exponent, upper);
     }
     if (exponent < 0) {
         *out++ = '0';
         *out++ = '.';
-        out = std::fill_n(out, -exponent - 1, '0');
-        return std::copy(text, text + used, out);
+        for (int i = 0; i < -exponent - 1; ++i) {
+            *out++ = '0';
+        }
+        writeDigits(out, digits, count);
+        return out + count;
     }
     const int whole = exponent + 1;
-    out = std::copy(text, text + whole, out);
-    if (used > whole) {
-        *out++ = '.';
-        out = std::copy(text + whole, text + used, out);
+    if (count <= whole) {
+        writeDigits(out, digits * kIntegerPowers[static_cast<size_t>(whole - count)], whole);
+        return out + whole;
     }
-    return out;
+    const uint64_t fraction = kIntegerPowers[static_cast<size_t>(count - whole)];
+    writeDigits(out, digits / fraction, whole);
+    out += whole;
+    *out++ = '.';
+    writeDigits(out, digits % fraction, count - whole);
+    return out + (count - whole);
 }
 
 // "%.*g" without the general conversion, for the common case: a normal, non-zero value and
 // up to kShortPrecision digits. 0 when the value needs the general conversion.
 size_t shortGeneral(char* out, double value, int precision, bool upper) {
-    const double magnitude = std::fabs(value);
     uint64_t digits = 0;
     int exponent = 0;
     if (precision > kShortPrecision || !std::isnormal(value) ||
-        !roundedDigits(magnitude, precision, digits, exponent)) {
+        !roundedDigits(std::fabs(value), precision, digits, exponent)) {
         return 0;
     }
-    char text[kShortPrecision];
-    writeDigits(text, digits, precision);
     char* end = out;
     if (value < 0) {
         *end++ = '-';
     }
-    end = layOut(end, text, precision, exponent, upper);
+    end = layOut(end, digits, precision, exponent, upper);
     return static_cast<size_t>(end - out);
 }
 
