@@ -3,7 +3,9 @@
 // itself carries nothing for it. When the first top-level main window has painted, it writes
 // the monotonic clock's nanoseconds to the file CORVIX_PROBE_OUT names. With CORVIX_PROBE_IDLE
 // set to milliseconds, it then opens the display window through its menu command (when the
-// program has one), idles that long and ends the process; otherwise it ends it at once.
+// program has one), idles that long and ends the process; otherwise it ends it at once. With
+// CORVIX_PROBE_QUIT set instead, it closes the dialogs and the windows and lets the program end
+// as when a person quits it, so that a settings folder looks like one in use.
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -60,6 +62,16 @@ bool displayWindowShown() {
     return false;
 }
 
+void closeEverything() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QTimer::singleShot(100, closeEverything);
+        return;
+    }
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
 class FirstPaintProbe : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -78,6 +90,11 @@ public:
 
 private:
     static void finish(QMainWindow* window, long long paintedAt) {
+        if (std::getenv("CORVIX_PROBE_QUIT")) {
+            writeResult(paintedAt, false);
+            closeEverything();
+            return;
+        }
         const char* idle = std::getenv("CORVIX_PROBE_IDLE");
         if (!idle) {
             writeResult(paintedAt, false);

@@ -106,13 +106,18 @@ private:
     std::string m_port;
 };
 
-Run runOnce(const std::vector<std::string>& arguments, const std::string& folder, bool idle) {
+enum class Ending { AtPaint, AfterIdle, AsQuit };
+
+Run runOnce(const std::vector<std::string>& arguments, const std::string& folder,
+            Ending ending = Ending::AtPaint) {
     const std::string result = folder + "/probe.txt";
     std::vector<std::string> environment = {
         "LD_PRELOAD=" CORVIX_PROBE_PATH, "QT_QPA_PLATFORM=offscreen", "CORVIX_PROBE_OUT=" + result,
         "HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config", "PATH=/usr/bin:/bin"};
-    if (idle) {
+    if (ending == Ending::AfterIdle) {
         environment.push_back("CORVIX_PROBE_IDLE=" + std::to_string(kIdleMs));
+    } else if (ending == Ending::AsQuit) {
+        environment.push_back("CORVIX_PROBE_QUIT=1");
     }
     Run run;
     const long long start = monotonicNanoseconds();
@@ -145,16 +150,16 @@ void BM_Startup(benchmark::State& state) {
     const std::vector<std::string> programWithDisplay = {CORVIX_APP_PATH, "--nosplash", "--device",
                                                          simulator.device()};
     const std::vector<std::string> minimal = {CORVIX_MINIMAL_WINDOW_PATH};
-    runOnce(program, folder, false);
-    runOnce(minimal, folder, false);
+    runOnce(program, folder, Ending::AsQuit);
+    runOnce(minimal, folder, Ending::AsQuit);
     PairedRuns paint;
     PairedRuns paintMemory;
     PairedRuns idleMemory;
     bool displayOpened = true;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            const Run minimalRun = runOnce(minimal, folder, false);
-            const Run programRun = runOnce(program, folder, false);
+            const Run minimalRun = runOnce(minimal, folder);
+            const Run programRun = runOnce(program, folder);
             if (minimalRun.seconds < 0 || programRun.seconds < 0) {
                 state.SkipWithError("a process did not paint its window");
                 return;
@@ -163,8 +168,8 @@ void BM_Startup(benchmark::State& state) {
             paintMemory.add(programRun.peakBytes, minimalRun.peakBytes);
         }
         for (int round = 0; round < 3; ++round) {
-            const Run programIdle = runOnce(programWithDisplay, folder, true);
-            const Run minimalIdle = runOnce(minimal, folder, true);
+            const Run programIdle = runOnce(programWithDisplay, folder, Ending::AfterIdle);
+            const Run minimalIdle = runOnce(minimal, folder, Ending::AfterIdle);
             displayOpened = displayOpened && programIdle.displayOpened;
             idleMemory.add(programIdle.peakBytes, minimalIdle.peakBytes);
         }
