@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -72,6 +74,16 @@ void closeEverything() {
     QCoreApplication::quit();
 }
 
+// For looking at what was measured: the window, and each menu of its menu bar beside it.
+void grabWindowAndMenus(QMainWindow* window, const QString& path) {
+    window->grab().save(path);
+    int index = 0;
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+        menu->adjustSize();
+        menu->grab().save(QString(path).replace(".png", QString("-menu%1.png").arg(index++)));
+    }
+}
+
 class FirstPaintProbe : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -90,6 +102,9 @@ public:
 
 private:
     static void finish(QMainWindow* window, long long paintedAt) {
+        if (const char* path = std::getenv("CORVIX_PROBE_GRAB")) {
+            grabWindowAndMenus(window, path);
+        }
         if (std::getenv("CORVIX_PROBE_QUIT")) {
             writeResult(paintedAt, false);
             closeEverything();
