@@ -186,12 +186,13 @@ public:
         std::ofstream(m_pairs, std::ios::binary)
             .write(reinterpret_cast<const char*>(pairs.data()),
                    static_cast<std::streamsize>(pairs.size() * sizeof(double)));
-        m_script = "import sys, time, numpy\n"
-                   "pairs = numpy.fromfile(sys.argv[1], dtype=numpy.float64).reshape(-1, 2)\n"
-                   "start = time.perf_counter()\n"
-                   "numpy.savetxt(sys.argv[2], pairs, fmt=['%.' + sys.argv[3] + 'g', '%G'],\n"
-                   "              delimiter=',', newline='\\r\\n')\n"
-                   "print(time.perf_counter() - start)\n";
+        m_script =
+            "import sys, time, numpy\n"
+            "pairs = numpy.fromfile(sys.argv[1], dtype=numpy.float64).reshape(-1, 2)\n"
+            "start = time.perf_counter()\n"
+            "numpy.savetxt(sys.argv[2], pairs, fmt=['%.' + sys.argv[3] + 'g', '%G'],\n"
+            "              delimiter=',', newline='\\r\\n')\n"
+            "print(time.perf_counter() - start)\n";
         m_precision = std::to_string(samples.timePrecision());
     }
     ~NumpySavetxt() {
@@ -219,9 +220,9 @@ private:
 // writing the text.
 double cliSeconds(const std::string& source, const std::string& target) {
     auto start = std::chrono::steady_clock::now();
-    const bool ended = runProcess({CORVIX_CLI_PATH, "convert", source, target, "--time",
-                                   "--delimiter", "comma"})
-                           .has_value();
+    const bool ended =
+        runProcess({CORVIX_CLI_PATH, "convert", source, target, "--time", "--delimiter", "comma"})
+            .has_value();
     return ended ? secondsSince(start) : -1;
 }
 #endif
@@ -284,7 +285,8 @@ void BM_AsciiExport(benchmark::State& state) {
     state.counters["speedup_vs_to_chars"] = versusToChars.ratio(PairedRuns::Ratio::Speed);
     const std::string figure = "ASCII export, 10 M points with time";
     versusSnprintf.report({figure, "writeAsciiData", "snprintf loop", PairedRuns::Ratio::Speed, 6});
-    versusToChars.report({figure, "writeAsciiData", "std::to_chars loop", PairedRuns::Ratio::Speed});
+    versusToChars.report(
+        {figure, "writeAsciiData", "std::to_chars loop", PairedRuns::Ratio::Speed});
     if (!numpy.available()) {
         corvix::bench::reportSkipped(figure, "writeAsciiData", "numpy.savetxt",
                                      "python3 with numpy is not installed");

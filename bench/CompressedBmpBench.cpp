@@ -69,8 +69,8 @@ size_t expandMinimal(const uint8_t* in, size_t inSize, uint8_t* out) {
 
 bool samePixels(const std::vector<uint8_t>& plain, const uint8_t* pixels, size_t size) {
     const size_t count = plain.size() - kHeaders;
-    return size >= count && std::equal(plain.end() - static_cast<std::ptrdiff_t>(count),
-                                       plain.end(), pixels);
+    return size >= count &&
+           std::equal(plain.end() - static_cast<std::ptrdiff_t>(count), plain.end(), pixels);
 }
 
 // Seconds per decode of each, averaged over a few decodes in a row.
@@ -112,8 +112,8 @@ void BM_DecodeCompressedBMP(benchmark::State& state) {
                 expandMinimal(source.compressed.data() + kHeaders,
                               source.compressed.size() - kHeaders, target.data() + kHeaders);
             });
-            const double memcpySeconds = timed(
-                [&] { std::memcpy(target.data(), copySource.data(), copySource.size()); });
+            const double memcpySeconds =
+                timed([&] { std::memcpy(target.data(), copySource.data(), copySource.size()); });
             minimal.add(program, loop);
             copy.add(program, memcpySeconds);
         }

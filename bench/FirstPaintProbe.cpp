@@ -6,6 +6,7 @@
 // program has one), idles that long and ends the process; otherwise it ends it at once. With
 // CORVIX_PROBE_QUIT set instead, it closes the dialogs and the windows and lets the program end
 // as when a person quits it, so that a settings folder looks like one in use.
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 

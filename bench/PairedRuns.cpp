@@ -11,8 +11,7 @@ namespace {
 // Three significant digits without an exponent.
 std::string quantity(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, value >= 100 ? "%.0f" : value >= 10 ? "%.1f" : "%.2f",
-                  value);
+    std::snprintf(text, sizeof text, value >= 100 ? "%.0f" : value >= 10 ? "%.1f" : "%.2f", value);
     return text;
 }
 
@@ -54,8 +53,8 @@ void PairedRuns::report(const Figure& figure) const {
     const double value = ratio(figure.ratio);
     std::string note;
     if (figure.target > 0) {
-        const bool met = figure.ratio == Ratio::Speed ? value >= figure.target
-                                                      : value <= figure.target;
+        const bool met =
+            figure.ratio == Ratio::Speed ? value >= figure.target : value <= figure.target;
         char text[64];
         std::snprintf(text, sizeof text, "%s %s %.2f", met ? "meets" : "MISSES",
                       figure.ratio == Ratio::Speed ? ">=" : "<=", figure.target);

@@ -144,9 +144,8 @@ private:
             const bool clientSide = (watch[0].revents & (POLLIN | POLLHUP)) != 0;
             const int from = clientSide ? client : server;
             const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
-            if (got <= 0 ||
-                !corvix::bench::sendAll(clientSide ? server : client, buffer,
-                                        static_cast<size_t>(got))) {
+            if (got <= 0 || !corvix::bench::sendAll(clientSide ? server : client, buffer,
+                                                    static_cast<size_t>(got))) {
                 break;
             }
             if (clientSide) {
@@ -155,7 +154,8 @@ private:
                     m_steps.push_back({messages[messages.size() - static_cast<size_t>(i)], 0});
                 }
             } else if (!m_steps.empty()) {
-                m_steps.back().replies += fromServer.feed(buffer, static_cast<size_t>(got), replies);
+                m_steps.back().replies +=
+                    fromServer.feed(buffer, static_cast<size_t>(got), replies);
             }
         }
         ::close(server);

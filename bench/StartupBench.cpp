@@ -14,8 +14,8 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -111,9 +111,12 @@ enum class Ending { AtPaint, AfterIdle, AsQuit };
 Run runOnce(const std::vector<std::string>& arguments, const std::string& folder,
             Ending ending = Ending::AtPaint) {
     const std::string result = folder + "/probe.txt";
-    std::vector<std::string> environment = {
-        "LD_PRELOAD=" CORVIX_PROBE_PATH, "QT_QPA_PLATFORM=offscreen", "CORVIX_PROBE_OUT=" + result,
-        "HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config", "PATH=/usr/bin:/bin"};
+    std::vector<std::string> environment = {"LD_PRELOAD=" CORVIX_PROBE_PATH,
+                                            "QT_QPA_PLATFORM=offscreen",
+                                            "CORVIX_PROBE_OUT=" + result,
+                                            "HOME=" + folder,
+                                            "XDG_CONFIG_HOME=" + folder + "/config",
+                                            "PATH=/usr/bin:/bin"};
     if (ending == Ending::AfterIdle) {
         environment.push_back("CORVIX_PROBE_IDLE=" + std::to_string(kIdleMs));
     } else if (ending == Ending::AsQuit) {
@@ -178,8 +181,8 @@ void BM_Startup(benchmark::State& state) {
     std::system(("rm -rf '" + folder + "'").c_str());
     state.counters["paint_ratio"] = paint.ratio(PairedRuns::Ratio::Cost);
     state.counters["idle_memory_ratio"] = idleMemory.ratio(PairedRuns::Ratio::Cost);
-    paint.report({"main window first paint", "corvix", "minimal Qt window",
-                  PairedRuns::Ratio::Cost, 1.25});
+    paint.report(
+        {"main window first paint", "corvix", "minimal Qt window", PairedRuns::Ratio::Cost, 1.25});
     paintMemory.report({"peak memory at first paint", "corvix", "minimal Qt window",
                         PairedRuns::Ratio::Cost, 0, "MiB", 1.0 / (1 << 20)});
     idleMemory.report({displayOpened ? "peak memory, idle with display window open"
