@@ -173,7 +173,14 @@ class NumpySavetxt {
 public:
     NumpySavetxt(const corvix::WaveformSamples& samples, const std::string& folder)
         : m_pairs(folder + "/pairs.f64"), m_target(folder + "/numpy.txt") {
-        m_available = runProcess({"python3", "-c", "import numpy"}).has_value();
+        // The first python3 on the path may be one of its own without numpy, beside the
+        // system's with it.
+        for (const char* python : {"python3", "/usr/bin/python3"}) {
+            if (!m_available && runProcess({python, "-c", "import numpy"})) {
+                m_python = python;
+                m_available = true;
+            }
+        }
         if (!m_available) {
             return;
         }
@@ -203,7 +210,7 @@ public:
     const std::string& target() const { return m_target; }
     double seconds() const {
         std::optional<std::string> out =
-            runProcess({"python3", "-c", m_script, m_pairs, m_target, m_precision});
+            runProcess({m_python, "-c", m_script, m_pairs, m_target, m_precision});
         return out ? std::strtod(out->c_str(), nullptr) : -1;
     }
 
@@ -212,6 +219,7 @@ private:
     std::string m_target;
     std::string m_script;
     std::string m_precision;
+    std::string m_python;
     bool m_available = false;
 };
 
