@@ -53,8 +53,13 @@ struct Fixture {
             corvix::sim::WaveformDescriptor::write(record, {true, corvix::sim::ByteOrder::Low});
         bytes.assign(image.begin(), image.end());
         waveform = corvix::openWaveform(bytes, corvix::defaultTemplatePath(), false, false);
-        char pattern[] = "/tmp/corvix-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        // In memory when the machine has such a folder: the text is the same either way, and
+        // writing a gigabyte to disk would measure the disk, and whoever else writes to it,
+        // more than the formatting.
+        char pattern[] = "/dev/shm/corvix-bench-XXXXXX";
+        char fallback[] = "/tmp/corvix-bench-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made ? made : mkdtemp(fallback);
     }
     ~Fixture() {
         ::unlink((folder + "/snprintf.txt").c_str());
