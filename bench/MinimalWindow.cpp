@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     window.addToolBar("Standard")->addAction("Exit", &application, &QApplication::quit);
     window.statusBar()->showMessage("Ready");
     window.setCentralWidget(new QLabel("Minimal window"));
-    window.resize(800, 600);
+    // The program's main window opens at this size; a smaller window would paint, and keep in
+    // its backing store, fewer pixels.
+    window.resize(1024, 720);
     window.show();
     return QApplication::exec();
 }
