@@ -1,26 +1,31 @@
 // SPDX-License-Identifier: MIT
-// ASCII export of a 10-million-point word trace with a time column, against a plain snprintf
-// loop writing the same text to the same kind of file in the same run:
-//   snprintf: "%.*g" time, delimiter, "%G" value, CR LF for every point, then write()
-//   export:   writeAsciiData on the opened image
-// Both report values_per_second; the export also reports speedup_vs_snprintf (the aim is 2.5
-// or more) and checks that its file is byte-identical to the snprintf one. With the programs
-// built, the same conversion also runs as a whole corvix-cli process.
+// ASCII export of a 10-million-point word trace with a time column, in turns in one run with
+// loops writing the same text to the same kind of file:
+//   snprintf:   "%.*g" time, delimiter, "%G" value, CR LF for every point, then write()
+//   to_chars:   the same text through std::to_chars, the fastest standard conversion
+//   numpy:      numpy.savetxt of the same times and values, when python3 has numpy
+//   export:     writeAsciiData on the opened image, and the same as a corvix-cli process
+// Every file is compared byte for byte with the snprintf one. The figures are ratios of the
+// medians of the rounds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "PairedRuns.h"
 #include "engine/WaveformDescriptor.h"
 #include "shell/AppContext.h"
 #include "waveform/AsciiExport.h"
@@ -48,8 +53,13 @@ struct Fixture {
             corvix::sim::WaveformDescriptor::write(record, {true, corvix::sim::ByteOrder::Low});
         bytes.assign(image.begin(), image.end());
         waveform = corvix::openWaveform(bytes, corvix::defaultTemplatePath(), false, false);
-        char pattern[] = "/tmp/corvix-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        // In memory when the machine has such a folder: the text is the same either way, and
+        // writing a gigabyte to disk would measure the disk, and whoever else writes to it,
+        // more than the formatting.
+        char pattern[] = "/dev/shm/corvix-bench-XXXXXX";
+        char fallback[] = "/tmp/corvix-bench-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made ? made : mkdtemp(fallback);
     }
     ~Fixture() {
         ::unlink((folder + "/snprintf.txt").c_str());
@@ -60,7 +70,6 @@ struct Fixture {
     std::vector<uint8_t> bytes;
     corvix::Waveform waveform;
     std::string folder;
-    double snprintfSeconds = 0;
 };
 
 Fixture& fixture() {
@@ -94,88 +103,226 @@ std::string contentOf(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void BM_SnprintfLoop(benchmark::State& state) {
-    Fixture& f = fixture();
-    corvix::WaveformSamples samples(f.waveform);
-    double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        writeWithSnprintf(samples, f.folder + "/snprintf.txt");
-        seconds += secondsSince(start);
+using corvix::bench::PairedRuns;
+
+constexpr int kRounds = 5;
+
+// The to_chars counterpart of writeWithSnprintf.
+void writeWithToChars(const corvix::WaveformSamples& samples, const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> buffer(1 << 20);
+    size_t used = 0;
+    const int precision = samples.timePrecision();
+    for (size_t i = 0; i < samples.count(); ++i) {
+        if (buffer.size() - used < 128) {
+            benchmark::DoNotOptimize(::write(fd, buffer.data(), used));
+            used = 0;
+        }
+        char* out = buffer.data() + used;
+        char* end = buffer.data() + buffer.size();
+        out = std::to_chars(out, end, samples.time(i), std::chars_format::general, precision).ptr;
+        *out++ = ',';
+        char* value = out;
+        out = std::to_chars(out, end, samples.value(i), std::chars_format::general, 6).ptr;
+        for (char* c = value; c != out; ++c) {
+            *c = *c == 'e' ? 'E' : *c;
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        used = static_cast<size_t>(out - buffer.data());
     }
-    f.snprintfSeconds = seconds / static_cast<double>(state.iterations());
-    state.counters["values_per_second"] =
-        benchmark::Counter(static_cast<double>(kPoints) / f.snprintfSeconds);
+    benchmark::DoNotOptimize(::write(fd, buffer.data(), used));
+    ::close(fd);
 }
 
-void BM_WriteAsciiData(benchmark::State& state) {
-    Fixture& f = fixture();
-    double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        corvix::writeAsciiData(f.waveform, f.folder + "/export.txt", true, ',', false);
-        seconds += secondsSince(start);
-    }
-    seconds /= static_cast<double>(state.iterations());
-    state.counters["values_per_second"] =
-        benchmark::Counter(static_cast<double>(kPoints) / seconds);
-    if (f.snprintfSeconds > 0) {
-        state.counters["speedup_vs_snprintf"] = benchmark::Counter(f.snprintfSeconds / seconds);
-        if (contentOf(f.folder + "/export.txt") != contentOf(f.folder + "/snprintf.txt")) {
-            state.SkipWithError("the export differs from the snprintf text");
-        }
-    }
+template <typename Write>
+double timed(Write write) {
+    auto start = std::chrono::steady_clock::now();
+    write();
+    return secondsSince(start);
 }
+
+// Runs a program and waits for it; its standard output when it ended well.
+std::optional<std::string> runProcess(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    char pattern[] = "/tmp/corvix-bench-out-XXXXXX";
+    int out = ::mkstemp(pattern);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool started =
+        posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (started) {
+        waitpid(child, &status, 0);
+    }
+    ::close(out);
+    std::string text = contentOf(pattern);
+    ::unlink(pattern);
+    if (!started || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// numpy.savetxt of the same times and values, read from a file of double pairs; the seconds
+// of the savetxt call alone, or nothing when python3 or numpy is missing.
+class NumpySavetxt {
+public:
+    NumpySavetxt(const corvix::WaveformSamples& samples, const std::string& folder)
+        : m_pairs(folder + "/pairs.f64"), m_target(folder + "/numpy.txt") {
+        // The first python3 on the path may be one of its own without numpy, beside the
+        // system's with it.
+        for (const char* python : {"python3", "/usr/bin/python3"}) {
+            if (!m_available && runProcess({python, "-c", "import numpy"})) {
+                m_python = python;
+                m_available = true;
+            }
+        }
+        if (!m_available) {
+            return;
+        }
+        std::vector<double> pairs;
+        pairs.reserve(2 * samples.count());
+        for (size_t i = 0; i < samples.count(); ++i) {
+            pairs.push_back(samples.time(i));
+            pairs.push_back(samples.value(i));
+        }
+        std::ofstream(m_pairs, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pairs.data()),
+                   static_cast<std::streamsize>(pairs.size() * sizeof(double)));
+        m_script =
+            "import sys, time, numpy\n"
+            "pairs = numpy.fromfile(sys.argv[1], dtype=numpy.float64).reshape(-1, 2)\n"
+            "start = time.perf_counter()\n"
+            "numpy.savetxt(sys.argv[2], pairs, fmt=['%.' + sys.argv[3] + 'g', '%G'],\n"
+            "              delimiter=',', newline='\\r\\n')\n"
+            "print(time.perf_counter() - start)\n";
+        m_precision = std::to_string(samples.timePrecision());
+    }
+    ~NumpySavetxt() {
+        ::unlink(m_pairs.c_str());
+        ::unlink(m_target.c_str());
+    }
+    bool available() const { return m_available; }
+    const std::string& target() const { return m_target; }
+    double seconds() const {
+        std::optional<std::string> out =
+            runProcess({m_python, "-c", m_script, m_pairs, m_target, m_precision});
+        return out ? std::strtod(out->c_str(), nullptr) : -1;
+    }
+
+private:
+    std::string m_pairs;
+    std::string m_target;
+    std::string m_script;
+    std::string m_precision;
+    std::string m_python;
+    bool m_available = false;
+};
 
 #ifdef CORVIX_CLI_PATH
 // The same conversion as a whole corvix-cli process: start-up, reading the trace file,
 // writing the text.
-void BM_CliConvertProcess(benchmark::State& state) {
-    Fixture& f = fixture();
-    const std::string source = f.folder + "/trace.trc";
-    const std::string target = f.folder + "/cli.txt";
-    std::ofstream(source, std::ios::binary)
-        .write(reinterpret_cast<const char*>(f.bytes.data()),
-               static_cast<std::streamsize>(f.bytes.size()));
-    double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        const char* argv[] = {CORVIX_CLI_PATH, "convert",     source.c_str(), target.c_str(),
-                              "--time",        "--delimiter", "comma",        nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, CORVIX_CLI_PATH, nullptr, nullptr, const_cast<char**>(argv),
-                        environ) != 0) {
-            state.SkipWithError("corvix-cli cannot be started");
-            return;
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        seconds += secondsSince(start);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("corvix-cli convert failed");
-            return;
-        }
-    }
-    seconds /= static_cast<double>(state.iterations());
-    state.counters["values_per_second"] =
-        benchmark::Counter(static_cast<double>(kPoints) / seconds);
-    if (f.snprintfSeconds > 0) {
-        state.counters["speedup_vs_snprintf"] = benchmark::Counter(f.snprintfSeconds / seconds);
-        if (contentOf(target) != contentOf(f.folder + "/snprintf.txt")) {
-            state.SkipWithError("the converted file differs from the snprintf text");
-        }
-    }
-    ::unlink(source.c_str());
-    ::unlink(target.c_str());
+double cliSeconds(const std::string& source, const std::string& target) {
+    auto start = std::chrono::steady_clock::now();
+    const bool ended =
+        runProcess({CORVIX_CLI_PATH, "convert", source, target, "--time", "--delimiter", "comma"})
+            .has_value();
+    return ended ? secondsSince(start) : -1;
 }
 #endif
 
+bool sameText(const std::string& path, const std::string& reference) {
+    return contentOf(path) == reference;
+}
+
+void BM_AsciiExport(benchmark::State& state) {
+    Fixture& f = fixture();
+    corvix::WaveformSamples samples(f.waveform);
+    const std::string snprintfPath = f.folder + "/snprintf.txt";
+    const std::string toCharsPath = f.folder + "/to_chars.txt";
+    const std::string exportPath = f.folder + "/export.txt";
+    const std::string source = f.folder + "/trace.trc";
+    const std::string cliPath = f.folder + "/cli.txt";
+    std::ofstream(source, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.bytes.data()),
+               static_cast<std::streamsize>(f.bytes.size()));
+    NumpySavetxt numpy(samples, f.folder);
+    PairedRuns versusSnprintf;
+    PairedRuns versusToChars;
+    PairedRuns versusNumpy;
+    PairedRuns processVersusSnprintf;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            // Each takes every place in the order in turn, so that none always writes while
+            // the files before it are still being flushed to disk.
+            double seconds[3] = {};
+            const std::function<void()> writers[3] = {
+                [&] { writeWithSnprintf(samples, snprintfPath); },
+                [&] { writeWithToChars(samples, toCharsPath); },
+                [&] { corvix::writeAsciiData(f.waveform, exportPath, true, ',', false); }};
+            for (int k = 0; k < 3; ++k) {
+                const int which = (round + k) % 3;
+                seconds[which] = timed(writers[which]);
+            }
+            const double snprintfSeconds = seconds[0];
+            const double toCharsSeconds = seconds[1];
+            const double exportSeconds = seconds[2];
+            versusSnprintf.add(exportSeconds, snprintfSeconds);
+            versusToChars.add(exportSeconds, toCharsSeconds);
+            if (numpy.available()) {
+                versusNumpy.add(exportSeconds, numpy.seconds());
+            }
+#ifdef CORVIX_CLI_PATH
+            processVersusSnprintf.add(cliSeconds(source, cliPath), snprintfSeconds);
+#endif
+        }
+        state.SetIterationTime(versusSnprintf.programMedian());
+    }
+    const std::string reference = contentOf(snprintfPath);
+    for (const std::string& path : {toCharsPath, exportPath}) {
+        if (!sameText(path, reference)) {
+            state.SkipWithError(("the text differs from the snprintf one: " + path).c_str());
+            return;
+        }
+    }
+    state.counters["speedup_vs_snprintf"] = versusSnprintf.ratio(PairedRuns::Ratio::Speed);
+    state.counters["speedup_vs_to_chars"] = versusToChars.ratio(PairedRuns::Ratio::Speed);
+    const std::string figure = "ASCII export, 10 M points with time";
+    versusSnprintf.report({figure, "writeAsciiData", "snprintf loop", PairedRuns::Ratio::Speed, 6});
+    versusToChars.report(
+        {figure, "writeAsciiData", "std::to_chars loop", PairedRuns::Ratio::Speed});
+    if (!numpy.available()) {
+        corvix::bench::reportSkipped(figure, "writeAsciiData", "numpy.savetxt",
+                                     "python3 with numpy is not installed");
+    } else if (!sameText(numpy.target(), reference)) {
+        state.SkipWithError("numpy.savetxt's text differs from the snprintf one");
+    } else {
+        versusNumpy.report({figure, "writeAsciiData", "numpy.savetxt", PairedRuns::Ratio::Speed});
+    }
+#ifdef CORVIX_CLI_PATH
+    if (!sameText(cliPath, reference)) {
+        state.SkipWithError("corvix-cli convert's text differs from the snprintf one");
+    } else {
+        processVersusSnprintf.report({figure + ", whole process", "corvix-cli convert",
+                                      "snprintf loop", PairedRuns::Ratio::Speed});
+    }
+    ::unlink(cliPath.c_str());
+#endif
+    ::unlink(source.c_str());
+    ::unlink(toCharsPath.c_str());
+}
+
 }  // namespace
 
-BENCHMARK(BM_SnprintfLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_WriteAsciiData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-#ifdef CORVIX_CLI_PATH
-BENCHMARK(BM_CliConvertProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-#endif
+BENCHMARK(BM_AsciiExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The plot's work for a 10-million-point word trace in view, against the plainest pass over the
-// same counts in the same run:
+// same counts, in turns in one run:
 //   raw:         lowest and highest of the 16-bit counts in one loop (the memory's pace)
 //   envelope:    TraceEnvelope of the whole record into 1920 pixel columns
 //   measurements: SpanMeasurements of the whole record (levels, mean, RMS and frequency)
-// Each reports points_per_second, and the two from the program slowdown_vs_raw: how many times
-// the plain loop's time they take.
+// The figures are how many times the plain loop's time the program's work takes (medians).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <numbers>
 #include <vector>
 
+#include "PairedRuns.h"
 #include "engine/WaveformDescriptor.h"
 #include "shell/AppContext.h"
 #include "waveform/SpanMeasurements.h"
@@ -48,7 +48,6 @@ struct Fixture {
     std::vector<int16_t> counts;
     std::vector<uint8_t> bytes;
     corvix::Waveform waveform;
-    double rawSeconds = 0;
 };
 
 Fixture& fixture() {
@@ -56,55 +55,51 @@ Fixture& fixture() {
     return instance;
 }
 
-// Times body over the benchmark's iterations and reports its pace, and its slowdown against
-// the raw loop once that has run.
+using corvix::bench::PairedRuns;
+
+constexpr int kRounds = 7;
+
 template <typename Body>
-double timeEach(benchmark::State& state, Body body) {
-    double seconds = 0;
+double timed(Body body) {
+    auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_TraceViewWork(benchmark::State& state) {
+    Fixture& f = fixture();
+    corvix::WaveformSamples samples(f.waveform);
+    PairedRuns envelope;
+    PairedRuns measurements;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        body();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (int round = 0; round < kRounds; ++round) {
+            const double raw = timed([&] {
+                auto [low, high] = std::minmax_element(f.counts.begin(), f.counts.end());
+                benchmark::DoNotOptimize(*low + *high);
+            });
+            envelope.add(timed([&] {
+                             corvix::TraceEnvelope columns(samples, {0, samples.count()}, kColumns);
+                             benchmark::DoNotOptimize(columns.columns().data());
+                         }),
+                         raw);
+            measurements.add(timed([&] {
+                                 corvix::SpanMeasurements measured(samples, {0, samples.count()});
+                                 benchmark::DoNotOptimize(measured.rms());
+                             }),
+                             raw);
+        }
+        state.SetIterationTime(envelope.programMedian());
     }
-    seconds /= static_cast<double>(state.iterations());
-    state.counters["points_per_second"] =
-        benchmark::Counter(static_cast<double>(kPoints) / seconds);
-    if (fixture().rawSeconds > 0) {
-        state.counters["slowdown_vs_raw"] = benchmark::Counter(seconds / fixture().rawSeconds);
-    }
-    return seconds;
-}
-
-void BM_RawMinMax(benchmark::State& state) {
-    Fixture& f = fixture();
-    f.rawSeconds = timeEach(state, [&] {
-        auto [low, high] = std::minmax_element(f.counts.begin(), f.counts.end());
-        benchmark::DoNotOptimize(*low + *high);
-    });
-}
-
-void BM_TraceEnvelope(benchmark::State& state) {
-    Fixture& f = fixture();
-    corvix::WaveformSamples samples(f.waveform);
-    timeEach(state, [&] {
-        corvix::TraceEnvelope envelope(samples, {0, samples.count()}, kColumns);
-        benchmark::DoNotOptimize(envelope.columns().data());
-    });
-}
-
-void BM_SpanMeasurements(benchmark::State& state) {
-    Fixture& f = fixture();
-    corvix::WaveformSamples samples(f.waveform);
-    timeEach(state, [&] {
-        corvix::SpanMeasurements measured(samples, {0, samples.count()});
-        benchmark::DoNotOptimize(measured.rms());
-    });
+    state.counters["envelope_slowdown_vs_raw"] = envelope.ratio(PairedRuns::Ratio::Cost);
+    state.counters["measurements_slowdown_vs_raw"] = measurements.ratio(PairedRuns::Ratio::Cost);
+    envelope.report({"plot envelope, 10 M points into 1920 columns", "TraceEnvelope",
+                     "min/max loop over the counts", PairedRuns::Ratio::Cost});
+    measurements.report({"measurements, 10 M points", "SpanMeasurements",
+                         "min/max loop over the counts", PairedRuns::Ratio::Cost});
 }
 
 }  // namespace
 
-BENCHMARK(BM_RawMinMax)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_TraceEnvelope)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_SpanMeasurements)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_TraceViewWork)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -286,8 +286,12 @@ std::string ScreenRenderer::title(const Instrument& instrument) {
 
 ScreenImage ScreenRenderer::render(const Instrument& instrument) {
     const ScreenGeometry& geometry = geometryOf(instrument.preset());
-    ScreenImage image(geometry.width, geometry.height);
-    image.monochrome = geometry.monochrome;
+    return render(instrument, geometry.width, geometry.height);
+}
+
+ScreenImage ScreenRenderer::render(const Instrument& instrument, int width, int height) {
+    ScreenImage image(width, height);
+    image.monochrome = geometryOf(instrument.preset()).monochrome;
     const HardCopyState& settings = instrument.hardCopy;
     const bool printColours = settings.background == "WHITE" ||
                               (instrument.preset().has(kScripting) && settings.usePrintPalette);

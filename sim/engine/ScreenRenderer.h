@@ -15,6 +15,8 @@ namespace corvix::sim {
 class ScreenRenderer {
 public:
     static ScreenImage render(const Instrument& instrument);
+    // The same screen drawn at another size, as a larger instrument of the family shows it.
+    static ScreenImage render(const Instrument& instrument, int width, int height);
     // The soft-key menu page and the key last pressed (-1 before any), from the front-panel
     // codes received so far.
     static int menuPage(const Instrument& instrument);

@@ -226,6 +226,7 @@ bool NetworkLink::connectSocket() {
     noteFailure({});
     fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_socket = fd;
+    m_inboxStart = m_inboxEnd = 0;
     applySocketTimeouts();
     return true;
 }
@@ -245,6 +246,7 @@ void NetworkLink::closeSocket() {
         recordDiagnostic(formatText("closesocket() failed, error code = %d\n", errno));
     }
     m_socket = -1;
+    m_inboxStart = m_inboxEnd = 0;
     m_replyState = kBetweenBlocks;
     m_peerNumbersReplies = false;
 }
@@ -271,7 +273,17 @@ void NetworkLink::applySocketTimeouts() {
     setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
 }
 
+ssize_t NetworkLink::takeFromInbox(uint8_t* into, size_t length) {
+    const size_t count = std::min(length, m_inboxEnd - m_inboxStart);
+    std::memcpy(into, m_inbox + m_inboxStart, count);
+    m_inboxStart += count;
+    return static_cast<ssize_t>(count);
+}
+
 ssize_t NetworkLink::receiveSome(uint8_t* into, size_t length) {
+    if (m_inboxStart < m_inboxEnd) {
+        return takeFromInbox(into, length);
+    }
     // The operation's time left, not a fresh wait per read: a reply that trickles in would
     // otherwise never time out.
     WaitOutcome outcome = waitReadable(m_deadline.millisecondsLeft(), POLLIN);
@@ -279,15 +291,22 @@ ssize_t NetworkLink::receiveSome(uint8_t* into, size_t length) {
         errno = outcome == WaitOutcome::Cancelled ? ECANCELED : EAGAIN;
         return -1;
     }
+    const bool viaInbox = length < kInboxSize;
     for (;;) {
-        ssize_t n = ::recv(m_socket, into, length, 0);
+        ssize_t n = ::recv(m_socket, viaInbox ? m_inbox : into, viaInbox ? kInboxSize : length, 0);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n > 0) {
-            m_deadline.credit(static_cast<size_t>(n));
+        if (n <= 0) {
+            return n;
         }
-        return n;
+        m_deadline.credit(static_cast<size_t>(n));
+        if (!viaInbox) {
+            return n;
+        }
+        m_inboxStart = 0;
+        m_inboxEnd = static_cast<size_t>(n);
+        return takeFromInbox(into, length);
     }
 }
 

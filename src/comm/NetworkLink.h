@@ -101,6 +101,7 @@ private:
     WaitOutcome waitReadable(int timeoutMs, short events);
     void applySocketTimeouts();
     ssize_t receiveSome(uint8_t* into, size_t length);
+    ssize_t takeFromInbox(uint8_t* into, size_t length);
     int waitMs() const;
     // How long a send may wait for the instrument to take bytes.
     int sendStallMs() const;
@@ -122,6 +123,12 @@ private:
     int m_nextSequence = 1;
     int m_lastHeaderSequence = 0;
     Block m_block;
+    // Short reads take what has arrived, up to kInboxSize bytes, in one call: a reply's header
+    // and the short text behind it then cost one read, not two.
+    static constexpr size_t kInboxSize = 512;
+    uint8_t m_inbox[kInboxSize] = {};
+    size_t m_inboxStart = 0;
+    size_t m_inboxEnd = 0;
     long m_sendCalls = 0;
     OperationDeadline m_deadline{kAllowancePerByte};
 };

@@ -82,13 +82,27 @@ TEST(CompressedBmp, ShortOrUncompressedImagesAreLeftAlone) {
 }
 
 // The decoded picture is the simulator's screen, pixel for pixel, whatever its encoder chose
-// (runs, literal stretches, ends of line).
+// (runs, literal stretches, ends of line), at the preset's size or drawn at a large one.
 TEST(CompressedBmp, DecodesTheInstrumentsEncoding) {
+    struct Case {
+        const char* preset;
+        int width;  // 0: the preset's own size
+        int height;
+    };
     test::TestContext context;
-    for (const char* preset : {"classic", "nova"}) {
+    for (Case screenCase :
+         {Case{"classic", 0, 0}, Case{"nova", 0, 0}, Case{"classic", 1920, 1080}}) {
+        const char* preset = screenCase.preset;
         sim::Engine engine(*sim::Preset::find(preset), 5);
         engine.execute("$$SY_FP 2,1;$$SY_FP 5,1", sim::Port::Network);
-        sim::ScreenImage screen = sim::ScreenRenderer::render(engine.snapshot());
+        sim::ScreenImage screen = screenCase.width == 0
+                                      ? sim::ScreenRenderer::render(engine.snapshot())
+                                      : sim::ScreenRenderer::render(
+                                            engine.snapshot(), screenCase.width, screenCase.height);
+        if (screenCase.width != 0) {
+            ASSERT_EQ(screen.width, screenCase.width);
+            ASSERT_EQ(screen.height, screenCase.height);
+        }
         // Noise along one row gives the encoder stretches that do not repeat.
         for (int x = 0; x < screen.width; ++x) {
             screen.set(x, 3, static_cast<uint8_t>((x * 7919) % 251));

@@ -97,6 +97,18 @@ std::vector<double> valueTable() {
     for (int i = 0; i < 20000; ++i) {
         values.push_back(static_cast<double>(i % 4096) * 1e-6 + (i / 4096) * 2.5e-4 - 5e-4);
     }
+    // Time columns as the export writes them: a trigger offset and a sample interval, across
+    // decades and through zero, where rounding to the precision meets its halves most often.
+    struct TimeBase {
+        double offset;
+        double interval;
+    };
+    for (TimeBase base : {TimeBase{-5e-3, 1e-9}, TimeBase{-2.5e-6, 2e-10}, TimeBase{0, 0.5},
+                          TimeBase{-1.25, 1.25e-3}, TimeBase{1e3, 4e-5}}) {
+        for (int i = 0; i < 20000; ++i) {
+            values.push_back(static_cast<double>(i * 997) * base.interval + base.offset);
+        }
+    }
     return values;
 }
 

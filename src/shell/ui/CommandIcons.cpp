@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 
+#include "shell/ui/DeferredIconEngine.h"
+
 namespace corvix {
 
 namespace {
@@ -530,10 +532,11 @@ QIcon CommandIcons::drawnIcon(Picture picture) {
 
 QIcon CommandIcons::icon(Picture picture) {
     const char* name = entry(picture).themeName;
+    QIcon drawn(new DeferredIconEngine([picture] { return drawnIcon(picture); }));
     if (*name == '\0') {
-        return drawnIcon(picture);
+        return drawn;
     }
-    return QIcon::fromTheme(name, drawnIcon(picture));
+    return QIcon::fromTheme(name, drawn);
 }
 
 }  // namespace corvix
