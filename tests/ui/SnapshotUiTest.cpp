@@ -137,14 +137,14 @@ private slots:
                  std::vector<std::string>(2, "Delete all selected parameters."));
         QCOMPARE(column(list, 0), QStringList({"AMPL", "RISE", "PHASE", "DTLEV"}));
 
-        // Widths are kept, a runaway one as a tenth of the list.
+        // Widths are kept, a runaway one as a tenth of nine tenths of the list.
         list->setColumnWidth(1, 5000);
         int listWidth = list->width();
         view.reset();
         QCOMPARE(profile().getInt("SnapshotView", "ColumnWidth1", -1), 100);
-        QCOMPARE(profile().getInt("SnapshotView", "ColumnWidth2", -1), listWidth / 10);
+        QCOMPARE(profile().getInt("SnapshotView", "ColumnWidth2", -1), listWidth * 9 / 10 / 10);
         CSnapshotView again(devices);
-        QCOMPARE(again.list()->columnWidth(1), listWidth / 10);
+        QCOMPARE(again.list()->columnWidth(1), listWidth * 9 / 10 / 10);
         QCOMPARE(column(again.list(), 1),
                  QStringList({"Amplitude", "Rise time", "Phase", "Delta time at level"}));
     }

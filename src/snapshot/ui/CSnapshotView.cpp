@@ -15,9 +15,9 @@
 #include <array>
 
 #include "shell/Strings.h"
-#include "shell/ui/ColumnWidths.h"
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
+#include "shell/ui/ListColumns.h"
 #include "snapshot/ui/AddParameterDialog.h"
 #include "snapshot/ui/ParameterPropertiesDialog.h"
 
@@ -27,25 +27,12 @@ namespace {
 
 constexpr const char* kColumnSection = "SnapshotView";
 
-struct Column {
-    const char* title;
-    int width;
-};
-
 // The instrument's values ("1.9972E+00") and the long names need more room than the short
 // names: at the narrower widths they would show cut off until the person widened them.
-constexpr std::array<Column, CSnapshotDoc::kColumns> kColumns = {{
-    {"Parameter", 100},
-    {"Definition", 130},
-    {"Value", 90},
-    {"State", 45},
-    {"Source1", 60},
-    {"Source2", 60},
-    {"Arg1", 60},
-    {"Arg2", 60},
-    {"Arg3", 60},
-    {"Arg4", 60},
-}};
+const std::vector<ListColumns::Column> kColumns = {
+    {"Parameter", 100}, {"Definition", 130}, {"Value", 90}, {"State", 45}, {"Source1", 60},
+    {"Source2", 60},    {"Arg1", 60},        {"Arg2", 60},  {"Arg3", 60},  {"Arg4", 60},
+};
 
 struct Command {
     int id;
@@ -135,7 +122,7 @@ CSnapshotView::CSnapshotView(DeviceRegistry& devices, const std::string& databas
 }
 
 CSnapshotView::~CSnapshotView() {
-    ColumnWidths::save(m_list, kColumnSection, CSnapshotDoc::kColumns);
+    ListColumns::save(m_list, kColumnSection);
 }
 
 QWidget* CSnapshotView::create() {
@@ -181,20 +168,12 @@ QAction* CSnapshotView::action(int commandId) const {
 }
 
 void CSnapshotView::createColumns() {
-    QStringList titles;
-    std::vector<int> widths;
-    for (const Column& column : kColumns) {
-        titles << column.title;
-        widths.push_back(column.width);
-    }
-    m_list->setHeaderLabels(titles);
-    m_list->header()->setStretchLastSection(false);
-    ColumnWidths::restore(m_list, kColumnSection, widths);
+    ListColumns::load(m_list, kColumnSection, kColumns);
 }
 
 bool CSnapshotView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list && event->type() == QEvent::FocusOut) {
-        ColumnWidths::save(m_list, kColumnSection, CSnapshotDoc::kColumns);
+        ListColumns::save(m_list, kColumnSection);
     }
     return QWidget::eventFilter(watched, event);
 }
