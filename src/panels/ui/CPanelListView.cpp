@@ -94,6 +94,7 @@ CPanelListView::CPanelListView(DeviceRegistry& devices, QWidget* parent)
       m_toolBar(new QToolBar("Panel", this)),
       m_list(new QTreeWidget(this)) {
     setWindowTitle("Panel List");
+    setWindowIcon(CommandIcons::icon(CommandIcons::Picture::PanelList));
     createActions();
     createColumns();
     m_list->setRootIsDecorated(false);

@@ -98,6 +98,7 @@ CSnapshotView::CSnapshotView(DeviceRegistry& devices, const std::string& databas
       m_menuBar(new QMenuBar(this)),
       m_toolBar(new QToolBar("Snapshot", this)),
       m_list(new QTreeWidget(this)) {
+    setWindowIcon(CommandIcons::icon(CommandIcons::Picture::Plot));
     createActions();
     createColumns();
     m_list->setRootIsDecorated(false);

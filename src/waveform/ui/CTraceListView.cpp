@@ -82,6 +82,7 @@ CTraceListView::CTraceListView(DeviceRegistry& devices, QWidget* parent)
       m_toolBar(new QToolBar("Trace", this)),
       m_list(new QTreeWidget(this)),
       m_traceMenu(nullptr) {
+    setWindowIcon(CommandIcons::icon(CommandIcons::Picture::TraceList));
     setWindowTitle("Trace List");
     createActions();
     createColumns();
