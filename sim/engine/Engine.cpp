@@ -7,6 +7,7 @@
 #include "engine/MessageParser.h"
 #include "engine/OtherMakerCommands.h"
 #include "engine/SetupCommands.h"
+#include "engine/StorageCommands.h"
 #include "engine/SystemCommands.h"
 #include "engine/Text.h"
 #include "engine/TraceImages.h"
@@ -21,6 +22,7 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     TransferCommands::install(commands_, TraceImages::source());
     SetupCommands::install(commands_);
     HardCopyCommands::install(commands_);
+    StorageCommands::install(commands_);
     if (preset.has(kOtherMakerWaveforms)) {
         OtherMakerCommands::install(commands_);
     }

@@ -3,6 +3,7 @@
 
 #include "engine/ErrorCodes.h"
 #include "engine/HardCopyState.h"
+#include "engine/MediaStore.h"
 #include "engine/Modes.h"
 #include "engine/Preset.h"
 #include "engine/WaveformGenerator.h"
@@ -58,6 +59,7 @@ public:
     std::vector<WaveformGenerator> channels;
     std::array<std::vector<std::uint8_t>, kMemoryCount> memories;  // M1..M4, empty when unset
     HardCopyState hardCopy;
+    MediaStore media;
 
     // "*RST": the acquisition set-up returns to its defaults; memories and errors stay.
     void reset();

@@ -10,8 +10,8 @@ namespace corvix::sim {
 
 // Moving whole objects in and out of the instrument: waveforms ("CFMT", "WFSU", "WF?",
 // "WF", "INSPECT?"), files on its media ("TRANSFER_FILE"), the trigger mode ("TRMD") and the
-// firmware upload ("$$SY_FLASH"). Memories M1..M4 live in the Instrument; the other state
-// (format, set-up, files) belongs to the installed commands.
+// firmware upload ("$$SY_FLASH"). Memories M1..M4 and the media live in the Instrument; the
+// other state (format, set-up) belongs to the installed commands.
 class TransferCommands {
 public:
     static void install(CommandTable& table, WaveformSource source = {});
