@@ -187,7 +187,9 @@ void directoryQuery(CommandContext& context) {
                                         : found->currentDirectory.substr(1);
         return context.reply("Directory " + current + " on " + found->word);
     }
-    context.reply(classic ? classicListing(*found, argument) : novaListing(*found, argument));
+    // An empty path lists the current directory.
+    const std::string path = argument.empty() ? found->currentDirectory : argument;
+    context.reply(classic ? classicListing(*found, path) : novaListing(*found, path));
 }
 
 void switchDirectory(CommandContext& context, StoredMedium& target, const std::string& path) {
