@@ -19,6 +19,8 @@ namespace {
 constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
+constexpr std::string_view kNoDrive = "\"Unknown\",\"\",\"\",0,0,\"No media\"";
+
 struct PresenceQuery {
     std::string_view header;
     std::string_view word;
@@ -139,7 +141,7 @@ ExecutionError writeRefusal(const StoredMedium& medium) {
 
 std::string driveInformation(const StoredMedium& medium) {
     if (!medium.present) {
-        return "\"Unknown\",\"\",\"\",0,0,\"No media\"";
+        return std::string(kNoDrive);
     }
     return "\"" + medium.driveType + "\",\"VFAT\",\"" + medium.label + "\"," +
            std::to_string(medium.freeBytes()) + "," + std::to_string(medium.capacity) + ",\"" +
@@ -165,11 +167,16 @@ void directoryQuery(CommandContext& context) {
     if (fields.size() == 4 && Text::upper(fields[2]) == "FILE") {
         return fileInformation(context, fields);
     }
+    const bool classic = context.instrument().media.classic();
+    // The newer generation answers for every letter; a letter without a drive is "Unknown".
+    if (!classic && fields.size() == 3 && Text::upper(fields[2]) == "INFOS" &&
+        context.instrument().media.find(fields[1]) == nullptr) {
+        return context.reply(kNoDrive);
+    }
     StoredMedium* found = medium(context, fields);
     if (found == nullptr) {
         return;
     }
-    const bool classic = context.instrument().media.classic();
     const std::string argument = fields.size() > 2 ? fields[2] : "";
     const std::string keyword = Text::upper(argument);
     if (!classic && keyword == "INFOS") {

@@ -263,6 +263,8 @@ constexpr Entry kStrings[] = {
     {StringId::NovaOnly,
      "Directories can be created and deleted on newer-generation instruments only."},
     {StringId::FetchFailed, "Failed to get file from scope"},
+    {StringId::CannotFormatMedium,
+     "%s cannot be formatted from the PC: use the instrument's own menu."},
     {StringId::BadDirectoryName,
      "\"%s\" cannot be a directory name: it must not be empty or hold a path separator, a quote, "
      "\"..\" or a control character."},

@@ -181,6 +181,7 @@ enum class StringId : int {
     NovaOnly = 33023,
     FetchFailed = 33024,
     BadDirectoryName = 33025,
+    CannotFormatMedium = 33026,
 
     ReadingTraceData = 32400,
     ReadingTraceDataSerial = 32401,
