@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/CapturePattern.h"
+#include "cli/CliFilesCommands.h"
 #include "cli/CliTraceCommands.h"
 #include "comm/AddDevice.h"
 #include "comm/DeviceLink.h"
@@ -74,6 +75,7 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
         {"macro", 1, 1, "macro N", &CliCommands::macro},
         {"trace", 1, 16, CliTraceCommands::kTraceUsage, &CliCommands::trace},
         {"convert", 2, 8, CliTraceCommands::kConvertUsage, &CliCommands::convert},
+        {"files", 1, 64, CliFilesCommands::kUsage, &CliCommands::files},
         {"screenshot", 0, 9,
          "screenshot [FILE|-] [--white] [--bw] [--count N] [--interval SECONDS] "
          "[--output PATTERN]",
@@ -290,6 +292,11 @@ CliTraceCommands CliCommands::traceCommands() {
 
 int CliCommands::trace(const std::vector<std::string>& arguments) {
     return traceCommands().trace(arguments);
+}
+
+int CliCommands::files(const std::vector<std::string>& arguments) {
+    CliFilesCommands commands(m_out, identifyTimeout(), [this] { return device(); });
+    return commands.files(arguments);
 }
 
 int CliCommands::convert(const std::vector<std::string>& arguments) {

@@ -77,6 +77,7 @@ private:
     CliTraceCommands traceCommands();
     int trace(const std::vector<std::string>& arguments);
     int convert(const std::vector<std::string>& arguments);
+    int files(const std::vector<std::string>& arguments);
     int screenshot(const std::vector<std::string>& arguments);
     // What "screenshot" was asked for besides the picture's colours.
     struct ScreenshotOptions {

@@ -95,6 +95,7 @@ std::optional<DsoFileEntry> DirectoryListing::parseClassicLine(std::string_view 
     entry.size64 = -1;
     if (rootFlag) {
         entry.size32 = -1;
+        entry.isDirectory = true;
         return entry;
     }
     if (line.size() <= kClassicSizeColumn) {
@@ -133,6 +134,7 @@ std::optional<DsoFileEntry> DirectoryListing::parseNovaLine(std::string_view lin
         return std::nullopt;
     }
     entry.size64 = directory ? 0 : groupedSize(sizeToken);
+    entry.isDirectory = directory;
     return entry;
 }
 

@@ -14,6 +14,9 @@ struct DsoFileEntry {
     int32_t size32 = 0;
     int64_t size64 = -1;
     std::string dateTime;
+    // Set from the listing itself (a classic root entry, a newer "<DIR>" line), so that an
+    // empty file is never taken for a directory.
+    bool isDirectory = false;
 
     int64_t size() const { return size64 != -1 ? size64 : size32; }
     bool isClassicDirectory() const { return size64 == -1 && size32 == -1; }
