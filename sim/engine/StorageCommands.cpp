@@ -338,6 +338,35 @@ void format(CommandContext& context, const FormatCommand& command) {
     target->format(media.classic());
 }
 
+// "RECALL_PANEL", "EXECUTE" and "<trace>:RECALL" with "DISK,<disk>,FILE,'<name>'": the file
+// must be there; what it holds is not looked at.
+void useFile(CommandContext& context) {
+    const auto fields = context.fields();
+    if (fields.size() != 4 || Text::upper(fields[0]) != "DISK" ||
+        Text::upper(fields[2]) != "FILE") {
+        return context.commandError(CommandError::MissingArgument);
+    }
+    const auto location = context.instrument().media.locate(fields[1], fields[3]);
+    if (!location || location->directory == nullptr ||
+        location->directory->files.count(MediaStore::upper(location->name)) == 0) {
+        return context.executionError(ExecutionError::EnvironmentError);
+    }
+    if (context.command().header == "RECALL" && context.command().prefix.empty()) {
+        context.commandError(CommandError::MissingArgument);
+    }
+}
+
+// "ALST?": every status register at once; the error registers are read and cleared.
+void allStatus(CommandContext& context) {
+    Instrument& instrument = context.instrument();
+    char text[160];
+    std::snprintf(text, sizeof text, "STB,%u,ESR,%u,INR,%u,CMR,%d,EXR,%d",
+                  static_cast<unsigned>(instrument.statusByte()), instrument.takeEventStatus(),
+                  instrument.takeInternalState(), instrument.takeCommandError(),
+                  instrument.takeExecutionError());
+    context.reply(text);
+}
+
 }  // namespace
 
 std::string StorageCommands::groupedSize(unsigned long long bytes) {
@@ -352,6 +381,12 @@ void StorageCommands::install(CommandTable& table) {
     using F = CommandForm;
     table.add({"DIR", "DIRECTORY", F::Both, kVendorCommands, directory});
     table.add({"DELETE_FILE", "", F::Set, kVendorCommands, deleteFile});
+    table.add({"RECALL_PANEL", "", F::Set, kVendorCommands, useFile});
+    table.add({"EXECUTE", "", F::Set, kVendorCommands, useFile});
+    table.add({"RECALL", "", F::Set, kVendorCommands, useFile});
+    table.add({"ALST", "ALL_STATUS", F::Query, kVendorCommands, allStatus});
+    table.add({"$$SY_MENU_TEXT", "", F::Query, kVendorCommands,
+               [](CommandContext& context) { context.replyBare("\"MASS STORAGE\""); }});
     for (const PresenceQuery& query : kPresenceQueries) {
         table.add({std::string(query.header), "", F::Query, kVendorCommands,
                    [word = query.word](CommandContext& context) { presence(context, word); }});

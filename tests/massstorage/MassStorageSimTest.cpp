@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -160,6 +161,35 @@ TEST(MassStorageSim, ClassicStatusOfEachState) {
     DsoMedium virtualDisk(sim.link, kVirtualDisk);  // not fitted: the query gets no answer
     EXPECT_FALSE(virtualDisk.QueryMediumStatus());
     EXPECT_EQ(sim.context.ui.messages.size(), 1u);
+}
+
+TEST(MassStorageSim, RecallAndExecuteNameTheMedium) {
+    struct Case {
+        const char* preset;
+        const char* destination;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"classic", "", "EXECUTE DISK,CARD,FILE,'AUTOEXEC.DSO';ALST?"},
+        {"classic", "M2", "M2:RECALL DISK,CARD,FILE,'SC1.001';ALST?"},
+        {"nova", "M3", "M3:RECALL DISK,HDD,FILE,'C:\\readme.txt';ALST?"},
+    };
+    for (const Case& c : cases) {
+        MediumOnSimulator sim(c.preset);
+        DsoMedium medium = std::string(c.preset) == "classic" ? DsoMedium(sim.link, kMemoryCard)
+                                                              : DsoMedium(sim.link, 'C');
+        const std::string name = *c.destination == 0  ? "AUTOEXEC.DSO"
+                                 : medium.isClassic() ? "SC1.001"
+                                                      : "C:\\readme.txt";
+        EXPECT_EQ(medium.RecallOrExecuteFile(name, c.destination), 1);
+        EXPECT_THAT(sim.instrument.engine.commandLog(), testing::Contains(c.sent));
+    }
+    MediumOnSimulator classic("classic");
+    DsoMedium card(classic.link, kMemoryCard);
+    EXPECT_EQ(card.RecallPanelFile("PANEL1.PNL"), 1);
+    EXPECT_THAT(classic.instrument.engine.commandLog(),
+                testing::Contains("RECALL_PANEL DISK,CARD,FILE,'PANEL1.PNL';ALST?"));
+    EXPECT_EQ(card.QueryMenuText(), "\"MASS STORAGE\"\n");
 }
 
 struct DeleteCase {

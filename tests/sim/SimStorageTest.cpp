@@ -67,6 +67,12 @@ TEST(SimStorage, MediaAnswerAsTheirKindAndState) {
         {"nova", "", "CHDR OFF;DIR? DISK,HDD,FILE,\"C:\\readme.txt\"", ",", 0},
         {"nova", "", "FORMAT_FLOPPY QUICK", "", 0},
         {"nova", "A:A", "FORMAT_FLOPPY FULL", "", 50},
+        {"classic", "", "RECALL_PANEL DISK,CARD,FILE,'PANEL1.PNL';ALST?", "ALST STB,", 0},
+        {"classic", "", "RECALL_PANEL DISK,CARD,FILE,'NONE.PNL';ALST?", ",EXR,22", 0},
+        {"classic", "", "M1:RECALL DISK,CARD,FILE,'SC1.001'", "", 0},
+        {"classic", "", "EXECUTE DISK,CARD,FILE,'MISSING.DSO'", "", 22},
+        {"nova", "", "C2:RECALL DISK,HDD,FILE,'C:\\readme.txt'", "", 0},
+        {"nova", "", "$$SY_MENU_TEXT?", "\"MASS STORAGE\"", 0},
     };
     for (const StorageCase& c : cases) {
         SCOPED_TRACE(std::string(c.preset) + " " + c.media + " " + c.message);
