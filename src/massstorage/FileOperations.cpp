@@ -29,6 +29,7 @@ namespace {
 
 constexpr float kListingTimeout = 3.0f;
 constexpr int kReplyCapacity = 255;
+constexpr int kFileDateCapacity = 299;
 constexpr uint64_t kFourGiB = 1ull << 32;
 constexpr int kMostGroups = 7;
 
@@ -278,8 +279,41 @@ bool FileOperations::writeLocal(const std::string& path, const std::vector<uint8
     return file.commit();
 }
 
-bool FileOperations::fetchOne(DsoMedium& medium, const std::string& name,
-                              const std::string& folder) {
+std::string FileOperations::remoteDate(DsoMedium& medium, const std::string& name) {
+    static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    m_link.WriteString("DIR? DISK," + medium.diskName() + ",FILE,\"" + medium.remoteFileName(name) +
+                       "\"");
+    const std::string reply = m_link.ReadReply(kFileDateCapacity);
+    int day = 0, month = 1, year = 1900, hour = 0, minute = 0;
+    std::sscanf(reply.c_str(), "%d.%d.%d,%d:%d,", &day, &month, &year, &hour, &minute);
+    char date[48];
+    std::snprintf(date, sizeof date, "%02d-%s-%d %02d:%02d", day,
+                  kMonths[(month >= 1 && month <= 12 ? month : 1) - 1], year, hour, minute);
+    return date;
+}
+
+FileOperations::ReplaceAnswer FileOperations::localReplaceCheck(DsoMedium& medium,
+                                                                const std::string& name,
+                                                                const std::string& path,
+                                                                std::size_t received) {
+    struct stat info {};
+    if (medium.isClassic() || stat(path.c_str(), &info) != 0) {
+        return kReplaceYes;
+    }
+    const int answer =
+        ui().choose(formatText(text(StringId::LocalReplaceQuestion), path.c_str(),
+                               decimalSize(static_cast<long long>(info.st_size)).c_str(),
+                               lastWriteText(path).c_str(), std::to_string(received).c_str(),
+                               remoteDate(medium, name).c_str()),
+                    buttons({StringId::YesButton, StringId::YesToAllButton, StringId::NoButton,
+                             StringId::CancelButton}),
+                    text(StringId::ConfirmFileReplace));
+    return answer < 0 ? kReplaceCancel : static_cast<ReplaceAnswer>(answer);
+}
+
+bool FileOperations::fetchOne(DsoMedium& medium, const std::string& name, const std::string& folder,
+                              ReplaceAnswer& replace) {
     if (!RemoteNames::isSafeLocalName(name)) {
         ui().showMessage(formatText(text(StringId::UnsafeRemoteName), name.c_str()),
                          MessageIcon::Error);
@@ -292,7 +326,14 @@ bool FileOperations::fetchOne(DsoMedium& medium, const std::string& name,
                          MessageIcon::Error);
         return false;
     }
-    return writeLocal(folder + "/" + name, content);
+    const std::string path = folder + "/" + name;
+    if (replace != kReplaceYesToAll) {
+        replace = localReplaceCheck(medium, name, path, content.size());
+    }
+    if (replace == kReplaceNo || replace == kReplaceCancel) {
+        return false;
+    }
+    return writeLocal(path, content);
 }
 
 int FileOperations::fetchFiles(DsoMedium& medium, const std::vector<std::string>& names,
@@ -305,9 +346,10 @@ int FileOperations::fetchFiles(DsoMedium& medium, const std::vector<std::string>
                             0, static_cast<int>(names.size()) + 3, 1, false);
     progress.setPos(1);
     int fetched = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    ReplaceAnswer replace = kReplaceYes;
+    for (std::size_t i = 0; i < names.size() && replace != kReplaceCancel; ++i) {
         progress.setPos(static_cast<int>(i) + 2);
-        fetched += fetchOne(medium, names[i], folder) ? 1 : 0;
+        fetched += fetchOne(medium, names[i], folder, replace) ? 1 : 0;
     }
     return fetched;
 }

@@ -41,7 +41,8 @@ public:
     ReplaceAnswer replaceCheck(DsoMedium& medium, const std::string& localPath,
                                const std::string& targetName);
     // Fetches files of the current directory into a local folder; returns the number written.
-    // A name that could leave the folder is refused with a message, the others go on.
+    // A name that could leave the folder is refused with a message, the others go on. A newer
+    // instrument asks before replacing a file of the folder; a classic one replaces it.
     int fetchFiles(DsoMedium& medium, const std::vector<std::string>& names,
                    const std::string& folder);
     // Deletes files of the current directory after the question; false when one stayed.
@@ -58,7 +59,13 @@ public:
     static std::string groupedSize(uint64_t bytes);
 
 private:
-    bool fetchOne(DsoMedium& medium, const std::string& name, const std::string& folder);
+    // replace: the answer so far; Yes to all asks no more, Cancel ends the fetch.
+    bool fetchOne(DsoMedium& medium, const std::string& name, const std::string& folder,
+                  ReplaceAnswer& replace);
+    // Newer instruments ask before a fetched file replaces one in the folder.
+    ReplaceAnswer localReplaceCheck(DsoMedium& medium, const std::string& name,
+                                    const std::string& path, std::size_t received);
+    std::string remoteDate(DsoMedium& medium, const std::string& name);
     bool writeLocal(const std::string& path, const std::vector<uint8_t>& content);
     // The name a local file takes on the medium; empty when no name is left.
     std::string targetName(DsoMedium& medium, const std::string& localPath);

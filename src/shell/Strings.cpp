@@ -265,6 +265,9 @@ constexpr Entry kStrings[] = {
     {StringId::FetchFailed, "Failed to get file from scope"},
     {StringId::CannotFormatMedium,
      "%s cannot be formatted from the PC: use the instrument's own menu."},
+    {StringId::LocalReplaceQuestion,
+     "%s already exists.\n\nExisting file: %s bytes, %s\nFile from the instrument: %s bytes, "
+     "%s\n\nReplace it?"},
     {StringId::BadDirectoryName,
      "\"%s\" cannot be a directory name: it must not be empty or hold a path separator, a quote, "
      "\"..\" or a control character."},

@@ -182,6 +182,7 @@ enum class StringId : int {
     FetchFailed = 33024,
     BadDirectoryName = 33025,
     CannotFormatMedium = 33026,
+    LocalReplaceQuestion = 33027,
 
     ReadingTraceData = 32400,
     ReadingTraceDataSerial = 32401,

@@ -503,6 +503,7 @@ TEST_F(CliProcessTest, FilesCommandsOnANewerInstrument) {
     EXPECT_EQ(run({"files", "rmdir", "C:\\Traces"}).exitCode, 1);  // not empty
     EXPECT_EQ(run({"files", "get", "C:\\Traces\\C1Trace00001.trc", home.path()}).exitCode, 0);
     EXPECT_EQ(run({"files", "put", home.file("C1Trace00001.trc"), "D:\\", "--yes"}).exitCode, 0);
+    std::filesystem::create_directory(home.file("back"));
     EXPECT_EQ(run({"files", "get", "D:\\C1Trace00001.trc", home.file("back")}).exitCode, 0);
     EXPECT_EQ(home.read("back/C1Trace00001.trc"), home.read("C1Trace00001.trc"));
     EXPECT_EQ(run({"files", "format", "A", "--quick", "--yes"}).exitCode, 0);

@@ -179,6 +179,31 @@ TEST(FileOperationsSim, HostileNamesAreRefusedAndTheOthersFetched) {
     }
 }
 
+TEST(FileOperationsSim, AFetchAsksBeforeReplacingOnNewInstrumentsOnly) {
+    struct Case {
+        const char* preset;
+        std::vector<int> choices;
+        bool replaced;
+        bool asked;
+    };
+    const Case cases[] = {{"nova", {FileOperations::kReplaceNo}, false, true},
+                          {"nova", {FileOperations::kReplaceYes}, true, true},
+                          {"classic", {}, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        Explorer explorer(c.preset);
+        DsoMedium& medium = explorer.medium(1);
+        const bool classic = medium.isClassic();
+        medium.SwitchDirectory(classic ? "VIREON_1.DIR" : "\\");
+        const std::string name = classic ? "PANEL1.PNL" : "readme.txt";
+        explorer.context.data.write(name, "mine");
+        explorer.context.ui.choices.assign(c.choices.begin(), c.choices.end());
+        explorer.operations.fetchFiles(medium, {name}, explorer.context.data.path());
+        EXPECT_EQ(explorer.context.data.read(name) != "mine", c.replaced);
+        EXPECT_EQ(explorer.context.ui.questions.size(), c.asked ? 1u : 0u);
+    }
+}
+
 TEST(FileOperationsSim, AFailedFetchLeavesNoFile) {
     Explorer explorer("classic");
     explorer.medium(0).SwitchDirectory("VIREON_1.DIR");
