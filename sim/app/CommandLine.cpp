@@ -95,6 +95,23 @@ const std::vector<Option>& options() {
          [](SimulatorOptions& o, std::string_view v) {
              return readNumber(v, o.screenDumpBytes, 1, kLongMax);
          }},
+        {"--write-protect", true,
+         [](SimulatorOptions& o, std::string_view v) {
+             o.writeProtected.emplace_back(v);
+             return !v.empty();
+         }},
+        {"--no-medium", true,
+         [](SimulatorOptions& o, std::string_view v) {
+             o.absentMedia.emplace_back(v);
+             return !v.empty();
+         }},
+        {"--damaged", true,
+         [](SimulatorOptions& o, std::string_view v) {
+             o.damagedMedia.emplace_back(v);
+             return !v.empty();
+         }},
+        {"--hostile-names", false,
+         [](SimulatorOptions& o, std::string_view) { return o.hostileNames = true; }},
         {"--help", false, [](SimulatorOptions& o, std::string_view) { return o.help = true; }},
     };
     return table;
@@ -148,7 +165,9 @@ const char* CommandLine::usage() {
            "                  [--serial] [--seed N] [--log] [--unnumbered] [--no-bmpcomp]\n"
            "                  [--close-after BYTES] [--delay-ms MS] [--stale-replies]\n"
            "                  [--invalid-header COUNT] [--srq-blocks] [--cut-replies COUNT]\n"
-           "                  [--trickle-ms MS] [--screen-bytes BYTES]\n";
+           "                  [--trickle-ms MS] [--screen-bytes BYTES]\n"
+           "                  [--write-protect MEDIUM] [--no-medium MEDIUM] [--damaged MEDIUM]\n"
+           "                  [--hostile-names]\n";
 }
 
 }  // namespace corvix::sim

@@ -20,6 +20,11 @@ struct SimulatorOptions {
     bool log = false;
     bool compressedHardCopy = true;   // "--no-bmpcomp" turns it off
     std::size_t screenDumpBytes = 0;  // "--screen-bytes": the size of every print
+    // Media by command word or drive letter, each option repeatable.
+    std::vector<std::string> writeProtected;  // "--write-protect"
+    std::vector<std::string> absentMedia;     // "--no-medium"
+    std::vector<std::string> damagedMedia;    // "--damaged"
+    bool hostileNames = false;                // "--hostile-names"
     bool help = false;
 };
 

@@ -23,12 +23,33 @@ int waitForStop(const sigset_t& signals) {
     return received;
 }
 
+void markMedia(corvix::sim::MediaStore& media, const std::vector<std::string>& words,
+               bool corvix::sim::StoredMedium::*flag, bool value) {
+    for (const std::string& word : words) {
+        if (corvix::sim::StoredMedium* medium = media.find(word)) {
+            medium->*flag = value;
+        }
+    }
+}
+
+void applyMediaOptions(corvix::sim::MediaStore& media,
+                       const corvix::sim::SimulatorOptions& options) {
+    using corvix::sim::StoredMedium;
+    markMedia(media, options.writeProtected, &StoredMedium::writeProtected, true);
+    markMedia(media, options.absentMedia, &StoredMedium::present, false);
+    markMedia(media, options.damagedMedia, &StoredMedium::damaged, true);
+    if (options.hostileNames) {
+        media.addHostileNames();
+    }
+}
+
 int serve(const corvix::sim::SimulatorOptions& options, const sigset_t& signals) {
     using namespace corvix::sim;
     Engine engine(*Preset::find(options.preset), options.seed);
     engine.withInstrument([&](Instrument& instrument) {
         instrument.hardCopy.compressionAvailable = options.compressedHardCopy;
         instrument.hardCopy.dumpBytes = options.screenDumpBytes;
+        applyMediaOptions(instrument.media, options);
     });
     if (options.log) {
         engine.setMonitor([](std::string_view message) {

@@ -9,6 +9,7 @@
 #include "engine/ParameterCommands.h"
 #include "engine/SettingsCommands.h"
 #include "engine/SetupCommands.h"
+#include "engine/StorageCommands.h"
 #include "engine/SystemCommands.h"
 #include "engine/Text.h"
 #include "engine/TraceImages.h"
@@ -24,6 +25,7 @@ Engine::Engine(const Preset& preset, std::uint64_t seed)
     SetupCommands::install(commands_);
     HardCopyCommands::install(commands_);
     ParameterCommands::install(commands_);
+    StorageCommands::install(commands_);
     // Last: it answers only the settings queries no group above has taken.
     SettingsCommands::install(commands_);
     if (preset.has(kOtherMakerWaveforms)) {

@@ -29,6 +29,10 @@ enum class ExecutionError : int {
     OptionError = 23,
     ParameterError = 25,
     NotImplemented = 26,
+    // The storage commands' own codes.
+    MediumAbsent = 50,
+    WriteProtected = 53,
+    MediumDamaged = 54,
 };
 
 }  // namespace corvix::sim

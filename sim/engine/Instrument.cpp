@@ -24,7 +24,7 @@ constexpr ChannelDefault kChannelDefaults[] = {
 }  // namespace
 
 Instrument::Instrument(const Preset& preset, std::uint64_t seed)
-    : headerMode(preset.initialHeaderMode), preset_(&preset), seed_(seed) {
+    : headerMode(preset.initialHeaderMode), media(preset, seed), preset_(&preset), seed_(seed) {
     reset();
 }
 

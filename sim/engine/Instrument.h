@@ -3,6 +3,7 @@
 
 #include "engine/ErrorCodes.h"
 #include "engine/HardCopyState.h"
+#include "engine/MediaStore.h"
 #include "engine/Modes.h"
 #include "engine/PanelSettings.h"
 #include "engine/Preset.h"
@@ -61,6 +62,7 @@ public:
     HardCopyState hardCopy;
     // Timebase, trigger and channels: what a panel saves and restores.
     PanelSettings settings;
+    MediaStore media;
 
     // "*RST": the acquisition set-up and the panel settings return to their defaults; memories
     // and errors stay.

@@ -4,6 +4,7 @@
 #include "engine/CommandContext.h"
 #include "engine/HexText.h"
 #include "engine/Instrument.h"
+#include "engine/MediaStore.h"
 #include "engine/Preset.h"
 #include "engine/Text.h"
 
@@ -36,20 +37,10 @@ constexpr TraceGroup kTraceGroups[] = {
 constexpr std::string_view kTraceFunctions[] = {"TA", "TB", "TC", "TD"};
 constexpr std::string_view kParts[] = {"ALL", "DESC", "TEXT", "TIME", "DAT1", "DAT2"};
 
-struct Medium {
-    std::string_view word;
-    std::string_view optionCode;  // fitted when "*OPT?" names it
-};
-
-constexpr Medium kMedia[] = {{"CARD", "MC0"}, {"FLPY", "FD0"}, {"HDD", "HD0"}, {"VDISK", "VD0"}};
-// The newer generation names its drives by letter.
-constexpr std::string_view kDriveLetters = "CD";
-
 struct TransferState {
     bool wordData = false;  // "CFMT DEF9,WORD|BYTE,BIN|HEX"
     bool hexData = false;
-    long setup[4] = {};                        // "WFSU": SP, NP, FP, SN
-    std::map<std::string, std::string> files;  // by "DISK,NAME" in upper case
+    long setup[4] = {};  // "WFSU": SP, NP, FP, SN
     WaveformSource source;
 };
 
@@ -260,54 +251,73 @@ void inspect(CommandContext& context, TransferState& state) {
     context.reply(text);
 }
 
-bool hasMedium(const Preset& preset, std::string_view disk) {
-    if (preset.has(kScripting)) {
-        return disk.size() == 1 && kDriveLetters.find(disk[0]) != std::string_view::npos;
-    }
-    return std::any_of(std::begin(kMedia), std::end(kMedia), [&](const Medium& medium) {
-        return medium.word == disk &&
-               preset.options.find(medium.optionCode) != std::string_view::npos;
-    });
-}
-
-// "DISK,<disk>,FILE,'<name>'": the key of the file in the store, or null.
-std::optional<std::string> fileKey(CommandContext& context, const std::vector<std::string>& f) {
+// "DISK,<disk>,FILE,'<name>'": where the file lives, or null with the error recorded.
+std::optional<FileLocation> fileLocation(CommandContext& context,
+                                         const std::vector<std::string>& f) {
     if (f.size() < 4 || Text::upper(f[0]) != "DISK" || Text::upper(f[2]) != "FILE" ||
         f[3].empty() || f[3].size() > kLongestFileName) {
         context.commandError(CommandError::MissingArgument);
         return std::nullopt;
     }
-    const std::string disk = Text::upper(f[1]);
-    if (!hasMedium(context.instrument().preset(), disk)) {
+    auto location = context.instrument().media.locate(f[1], f[3]);
+    if (!location || location->directory == nullptr) {
         context.executionError(ExecutionError::EnvironmentError);
         return std::nullopt;
     }
-    return disk + "," + Text::upper(f[3]);
+    if (!location->medium->present) {
+        context.executionError(ExecutionError::MediumAbsent);
+        return std::nullopt;
+    }
+    return location;
 }
 
-void transferFile(CommandContext& context, TransferState& state) {
+void readFile(CommandContext& context, const FileLocation& location) {
+    const auto file = location.directory->files.find(MediaStore::upper(location.name));
+    if (file == location.directory->files.end()) {
+        return context.executionError(ExecutionError::EnvironmentError);
+    }
+    const std::string& content = file->second.content;
+    context.replyBlock(content + checksumText(content));
+}
+
+void writeFile(CommandContext& context, const FileLocation& location) {
+    auto content = checkedContent(*context.command().block);
+    if (!content) {
+        return context.executionError(ExecutionError::ParameterError);
+    }
+    if (location.medium->writeProtected) {
+        return context.executionError(ExecutionError::WriteProtected);
+    }
+    const std::string key = MediaStore::upper(location.name);
+    const auto existing = location.directory->files.find(key);
+    const std::uint64_t replaced =
+        existing == location.directory->files.end() ? 0 : existing->second.content.size();
+    if (content->size() > location.medium->freeBytes() + replaced) {
+        return context.executionError(ExecutionError::EnvironmentError);
+    }
+    StoredFile& file = location.directory->files[key];
+    // The classic instruments keep 8.3 names in upper case; the newer ones keep the name.
+    file.name =
+        context.instrument().media.classic() ? MediaStore::upper(location.name) : location.name;
+    file.content = std::move(*content);
+    file.time = StoredTime::from(context.instrument().clock());
+}
+
+void transferFile(CommandContext& context, TransferState&) {
     auto fields = context.fields();
     const bool query = context.command().query;
     // The block of a write leaves an empty last field behind its comma.
     if (!query && (fields.size() != 5 || !fields[4].empty() || !context.command().block)) {
         return context.commandError(CommandError::MissingArgument);
     }
-    const auto key = fileKey(context, fields);
-    if (!key) {
+    const auto location = fileLocation(context, fields);
+    if (!location) {
         return;
     }
     if (query) {
-        const auto file = state.files.find(*key);
-        if (file == state.files.end()) {
-            return context.executionError(ExecutionError::EnvironmentError);
-        }
-        return context.replyBlock(file->second + checksumText(file->second));
+        return readFile(context, *location);
     }
-    auto content = checkedContent(*context.command().block);
-    if (!content) {
-        return context.executionError(ExecutionError::ParameterError);
-    }
-    state.files[*key] = std::move(*content);
+    writeFile(context, *location);
 }
 
 // A firmware upload is taken only with the acquisition stopped; the instrument answers "1"

@@ -10,8 +10,8 @@ namespace corvix::sim {
 
 // Moving whole objects in and out of the instrument: waveforms ("CFMT", "WFSU", "WF?",
 // "WF", "INSPECT?"), files on its media ("TRANSFER_FILE") and the firmware upload
-// ("$$SY_FLASH", taken only with the trigger mode at STOP). Memories M1..M4 and the panel
-// settings live in the Instrument; the other state (format, set-up, files) belongs to the
+// ("$$SY_FLASH", taken only with the trigger mode at STOP). Memories M1..M4, the panel settings
+// and the media live in the Instrument; the other state (format, set-up) belongs to the
 // installed commands.
 class TransferCommands {
 public:

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/CapturePattern.h"
+#include "cli/CliFilesCommands.h"
 #include "cli/CliPanelCommands.h"
 #include "cli/CliSnapshotCommands.h"
 #include "cli/CliTraceCommands.h"
@@ -77,6 +78,7 @@ const std::vector<CliCommands::Command>& CliCommands::commands() {
         {"trace", 1, 16, CliTraceCommands::kTraceUsage, &CliCommands::trace},
         {"convert", 2, 8, CliTraceCommands::kConvertUsage, &CliCommands::convert},
         {"panel", 1, 2, CliPanelCommands::kPanelUsage, &CliCommands::panel},
+        {"files", 1, 64, CliFilesCommands::kUsage, &CliCommands::files},
         {"screenshot", 0, 9,
          "screenshot [FILE|-] [--white] [--bw] [--count N] [--interval SECONDS] "
          "[--output PATTERN]",
@@ -304,6 +306,11 @@ CliTraceCommands CliCommands::traceCommands() {
 
 int CliCommands::trace(const std::vector<std::string>& arguments) {
     return traceCommands().trace(arguments);
+}
+
+int CliCommands::files(const std::vector<std::string>& arguments) {
+    CliFilesCommands commands(m_out, identifyTimeout(), [this] { return device(); });
+    return commands.files(arguments);
 }
 
 int CliCommands::convert(const std::vector<std::string>& arguments) {

@@ -81,6 +81,7 @@ private:
     CliTraceCommands traceCommands();
     int trace(const std::vector<std::string>& arguments);
     int convert(const std::vector<std::string>& arguments);
+    int files(const std::vector<std::string>& arguments);
     int panel(const std::vector<std::string>& arguments);
     int screenshot(const std::vector<std::string>& arguments);
     int snapshot(const std::vector<std::string>& arguments);

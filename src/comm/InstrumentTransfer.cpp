@@ -19,6 +19,7 @@
 #include "comm/LinkSettingsGuard.h"
 #include "comm/LinkWait.h"
 #include "comm/TransferLimits.h"
+#include "massstorage/DsoMedium.h"
 #include "shell/AppContext.h"
 #include "shell/BusyOperation.h"
 #include "shell/ProgressWindow.h"
@@ -38,6 +39,14 @@ constexpr int kFlashFirstStep = 2;
 constexpr int kFlashLastStep = 99;
 constexpr size_t kChunkSize = 4096;
 constexpr long kChecksumLength = 8;
+constexpr int kDeleteReplyCapacity = 255;
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 // What the instrument may send; its own block form reaches 999,999,999 bytes.
 constexpr long kMaxFileContent = transferlimit::kFileContent;
 constexpr long kPanelLimit = transferlimit::kPanelWithTerminator;
@@ -215,6 +224,27 @@ bool InstrumentTransfer::WriteRemoteFile(const std::vector<uint8_t>& content,
     bool completed = m_link.WaitForOPC() != 0;
     settings.restoreAll();
     return completed && queryIsZero("EXR?");
+}
+
+int InstrumentTransfer::DeleteRemoteFile(DsoMedium& directory, const std::string& file) {
+    const std::string disk = directory.diskName();
+    if (disk.empty() || file.empty()) {
+        return 0;
+    }
+    m_link.WriteString("EXR?;DELETE_FILE DISK," + disk + ",FILE,'" +
+                       directory.remoteFileName(file) + "'");
+    m_link.ReadReply(kDeleteReplyCapacity);
+    directory.ListDirectory(directory.currentDirectory, nullptr, kListFiles, m_link.GetTimeout());
+    const bool listed = std::any_of(
+        directory.entries.begin(), directory.entries.end(),
+        [&](const DsoFileEntry& entry) { return sameNameIgnoringCase(entry.name, file); });
+    if (!listed) {
+        return 0;
+    }
+    m_link.WriteString("EXR?");
+    const InstrumentError error = InstrumentError::fromReply(
+        InstrumentError::Register::Execution, m_link.ReadReply(kDeleteReplyCapacity));
+    return error.none() ? -1 : error.code();
 }
 
 bool InstrumentTransfer::WriteFlashImage(const std::vector<uint8_t>& image,

@@ -11,6 +11,7 @@
 namespace corvix {
 
 class DeviceLink;
+class DsoMedium;
 class ProgressWindow;
 
 // The multi-step exchanges that move whole objects between the PC and the instrument: files
@@ -34,6 +35,10 @@ public:
     // True once the instrument has finished the write and reports no execution error.
     bool WriteRemoteFile(const std::vector<uint8_t>& content, const std::string& disk,
                          const std::string& file);
+    // Deletes a file of the medium's current directory (a bare name) and lists the directory
+    // again to see it gone: 0 when it is, else the instrument's execution error, or -1 when
+    // the file stays without one. An empty name deletes nothing and gives 0.
+    int DeleteRemoteFile(DsoMedium& directory, const std::string& file);
     // Uploads a firmware image; progress (0 to 100, as the program's progress window opens)
     // moves while the instrument programs it. True when the instrument reports success.
     bool WriteFlashImage(const std::vector<uint8_t>& image, ProgressWindow* progress);

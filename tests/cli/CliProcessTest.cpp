@@ -533,3 +533,67 @@ TEST_F(CliProcessTest, SnapshotCommandsWorkOnAFreshDataFolder) {
 
 }  // namespace
 }  // namespace corvix
+
+namespace corvix {
+namespace {
+
+// "files" on both generations: each command once as a process, and a file fetched and sent
+// back arriving byte for byte.
+TEST_F(CliProcessTest, FilesCommandsOnAClassicInstrument) {
+    const std::string folder = home.file("fetched");
+    std::filesystem::create_directory(folder);
+    struct Step {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* output;
+    };
+    const Step steps[] = {
+        {{"files", "media"}, 0, "CARD\tMemory Card\nFLPY\tFloppy Disk\nHDD\tHard Disk\n"},
+        {{"files", "ls"}, 0, "PANEL1.PNL\t"},
+        {{"files", "ls", "HDD:\\"}, 0, "VIREON_2.DIR\t<DIR>"},
+        {{"files", "get", "VIREON_1.DIR\\SC1.001", folder}, 0, ""},
+        {{"files", "put", folder + "/SC1.001", "HDD:VIREON_2.DIR", "--yes"}, 0, "SC1.001\n"},
+        {{"files", "get", "HDD:VIREON_2.DIR\\SC1.001", home.path()}, 0, ""},
+        {{"files", "rm", "CARD:VIREON_1.DIR\\PANEL2.PNL", "--yes"}, 0, ""},
+        {{"files", "props", "CARD"}, 0, ""},
+        {{"files", "format", "FLPY", "--density", "low", "--yes"}, 0, ""},
+        {{"files", "format", "CARD"}, 1, ""},  // no --yes: the question is answered No
+        {{"files", "mkdir", "CARD:NEW"}, 1, ""},
+        {{"files", "rmdir", "CARD:VIREON_2.DIR"}, 1, ""},
+        {{"files", "copy"}, 2, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::PrintToString(step.arguments));
+        const test::ProcessResult result = cli(step.arguments);
+        EXPECT_EQ(result.exitCode, step.exitCode) << result.err;
+        EXPECT_THAT(result.out, HasSubstr(step.output));
+    }
+    EXPECT_TRUE(isFile(folder + "/SC1.001"));
+    EXPECT_EQ(home.read("fetched/SC1.001"), home.read("SC1.001"));
+    EXPECT_THAT(cli({"files", "ls", "CARD:VIREON_1.DIR"}).out, testing::Not(HasSubstr("PANEL2")));
+}
+
+TEST_F(CliProcessTest, FilesCommandsOnANewerInstrument) {
+    test::SimulatorProgram nova({"--preset", "nova"});
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--device", nova.resource()});
+        return test::runProgram(CORVIX_CLI_PROGRAM, arguments, environment());
+    };
+    EXPECT_EQ(run({"files", "media"}).out,
+              "A\tFloppy Disk (A:)\nC\tSYSTEM (C:)\nD\tUSBSTICK (D:)\n");
+    EXPECT_THAT(run({"files", "ls", "C:\\Traces"}).out, ContainsRegex("Old\t<DIR>\t"));
+    EXPECT_EQ(run({"files", "mkdir", "C:\\Traces\\New"}).exitCode, 0);
+    EXPECT_THAT(run({"files", "ls", "C:\\Traces"}).out, HasSubstr("New\t<DIR>"));
+    EXPECT_EQ(run({"files", "rmdir", "C:\\Traces\\New"}).exitCode, 0);
+    EXPECT_EQ(run({"files", "rmdir", "C:\\Traces"}).exitCode, 1);  // not empty
+    EXPECT_EQ(run({"files", "get", "C:\\Traces\\C1Trace00001.trc", home.path()}).exitCode, 0);
+    EXPECT_EQ(run({"files", "put", home.file("C1Trace00001.trc"), "D:\\", "--yes"}).exitCode, 0);
+    std::filesystem::create_directory(home.file("back"));
+    EXPECT_EQ(run({"files", "get", "D:\\C1Trace00001.trc", home.file("back")}).exitCode, 0);
+    EXPECT_EQ(home.read("back/C1Trace00001.trc"), home.read("C1Trace00001.trc"));
+    EXPECT_EQ(run({"files", "format", "A", "--quick", "--yes"}).exitCode, 0);
+    EXPECT_EQ(run({"files", "props", "C"}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace corvix
