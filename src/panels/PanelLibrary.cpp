@@ -113,13 +113,10 @@ bool PanelLibrary::sendPanel(const std::string& path) {
         warn(StringId::CouldNotReadPanelFromDisk);
         return false;
     }
-    bool sent = false;
-    {
-        LinkSettingsGuard settings(link);
-        settings.saveTimeout();
-        link.SetTimeout(kSendTimeout);
-        sent = InstrumentTransfer(link).WritePanel(panel);
-    }
+    // The send's timeout stays on the link afterwards: an instrument still busy with a large
+    // set-up answers the next command late rather than not at all.
+    link.SetTimeout(kSendTimeout);
+    const bool sent = InstrumentTransfer(link).WritePanel(panel);
     if (!sent) {
         warn(link.WaitForOPC() ? StringId::SendPanelFailed : StringId::ScopeAcceptedPanelBusy);
     }

@@ -94,6 +94,7 @@ TEST_P(PanelLibrarySimTest, AFetchedPanelSentBackRestoresTheInstrument) {
     ASSERT_TRUE(library.sendPanel(file("mine")))
         << testing::PrintToString(context.ui.messageTexts());
     EXPECT_EQ(settings(), before);
+    EXPECT_EQ(link().GetTimeout(), PanelLibrary::kSendTimeout);
     EXPECT_EQ(simulatorPanel(), panel);
     EXPECT_THAT(library.asciiPanel(), HasSubstr("TDIV 2.00E-04 S"));
     EXPECT_THAT(context.ui.messageTexts(), IsEmpty());
