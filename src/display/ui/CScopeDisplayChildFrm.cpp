@@ -30,6 +30,7 @@
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/DocumentTypeRegistry.h"
+#include "shell/ui/WindowCommands.h"
 
 namespace corvix {
 
@@ -231,8 +232,7 @@ void CScopeDisplayChildFrm::createMenus() {
 }
 
 QAction* CScopeDisplayChildFrm::action(int commandId) const {
-    auto it = m_actions.find(commandId);
-    return it == m_actions.end() ? nullptr : it->second;
+    return WindowCommands::find(m_actions, commandId);
 }
 
 void CScopeDisplayChildFrm::updateCommandStates() {

@@ -136,14 +136,11 @@ void CPanelListView::createActions() {
     };
     m_panelMenu = m_menuBar->addMenu("&Panel");
     m_actions = WindowCommands::create(this, m_panelMenu, m_toolBar, kCommands, true);
-    for (const auto& [id, handler] : handlers) {
-        connect(m_actions.at(id), &QAction::triggered, this, handler);
-    }
+    WindowCommands::connectHandlers(this, m_actions, handlers);
 }
 
 QAction* CPanelListView::action(int commandId) const {
-    auto found = m_actions.find(commandId);
-    return found == m_actions.end() ? nullptr : found->second;
+    return WindowCommands::find(m_actions, commandId);
 }
 
 void CPanelListView::createColumns() {

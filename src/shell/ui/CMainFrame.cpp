@@ -18,6 +18,7 @@
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/ConnectionStatusPane.h"
 #include "shell/ui/WhatsNewDialog.h"
+#include "shell/ui/WindowCommands.h"
 
 namespace corvix {
 
@@ -143,8 +144,7 @@ void CMainFrame::createStatusBar() {
 }
 
 QAction* CMainFrame::action(int commandId) const {
-    auto it = m_actions.find(commandId);
-    return it == m_actions.end() ? nullptr : it->second;
+    return WindowCommands::find(m_actions, commandId);
 }
 
 void CMainFrame::setHandler(int commandId, std::function<void()> handler) {

@@ -496,6 +496,12 @@ const std::vector<Entry>& entries() {
         {Picture::TimeCursors, "", [](QPainter& p) { cursorPair(p, true); }},
         {Picture::LevelCursors, "", [](QPainter& p) { cursorPair(p, false); }},
         {Picture::AddTrace, "", addTrace},
+        {Picture::Add, "list-add",
+         [](QPainter& p) {
+             p.setPen(ink(kGreen, 2.6));
+             p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+             p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+         }},
     };
     return table;
 }

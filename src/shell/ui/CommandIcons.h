@@ -59,12 +59,13 @@ public:
         TimeCursors,
         LevelCursors,
         AddTrace,
+        Add,
     };
 
     static QIcon icon(Picture picture);
     // The picture drawn here, whatever the theme holds; for looking at all of them at once.
     static QIcon drawnIcon(Picture picture);
-    static constexpr int kPictureCount = static_cast<int>(Picture::AddTrace) + 1;
+    static constexpr int kPictureCount = static_cast<int>(Picture::Add) + 1;
 };
 
 }  // namespace corvix

@@ -32,4 +32,9 @@ std::map<int, QAction*> WindowCommands::create(QObject* owner, QMenu* menu, QToo
     return actions;
 }
 
+QAction* WindowCommands::find(const std::map<int, QAction*>& actions, int commandId) {
+    auto found = actions.find(commandId);
+    return found == actions.end() ? nullptr : found->second;
+}
+
 }  // namespace corvix

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QAction>
 #include <map>
 #include <vector>
 
 #include "shell/ui/CommandIcons.h"
 
-class QAction;
 class QMenu;
 class QObject;
 class QToolBar;
@@ -29,6 +29,18 @@ public:
     static std::map<int, QAction*> create(QObject* owner, QMenu* menu, QToolBar* toolBar,
                                           const std::vector<Command>& commands,
                                           bool toolBarSeparators);
+
+    // Connects each command that has a handler to it; a command without one stays inert.
+    template <class Window>
+    static void connectHandlers(Window* window, const std::map<int, QAction*>& actions,
+                                const std::map<int, void (Window::*)()>& handlers) {
+        for (const auto& [id, handler] : handlers) {
+            QObject::connect(actions.at(id), &QAction::triggered, window, handler);
+        }
+    }
+
+    // The action of commandId, or null when the window has no such command.
+    static QAction* find(const std::map<int, QAction*>& actions, int commandId);
 };
 
 }  // namespace corvix

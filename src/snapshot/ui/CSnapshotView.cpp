@@ -12,12 +12,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <array>
 
 #include "shell/Strings.h"
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
 #include "shell/ui/ListColumns.h"
+#include "shell/ui/WindowCommands.h"
 #include "snapshot/ui/AddParameterDialog.h"
 #include "snapshot/ui/ParameterPropertiesDialog.h"
 
@@ -34,44 +34,24 @@ const std::vector<ListColumns::Column> kColumns = {
     {"Source2", 60},    {"Arg1", 60},        {"Arg2", 60},  {"Arg3", 60},  {"Arg4", 60},
 };
 
-struct Command {
-    int id;
-    const char* text;
-    const char* toolBarText;
-    StringId prompt;
-    QIcon (*icon)();
+// The "&Parameter" menu, in order; the tool bar shows them all.
+const std::vector<WindowCommands::Command> kCommands = {
+    {CSnapshotView::kRefresh, "&Refresh", "Refresh", CommandIcons::Picture::Refresh},
+    {0, nullptr, nullptr, CommandIcons::Picture::Refresh},
+    {CSnapshotView::kProperties, "&Properties...", "Properties", CommandIcons::Picture::Properties},
+    {CSnapshotView::kRecompute, "Re&compute", "Recompute", CommandIcons::Picture::Plot},
+    {CSnapshotView::kAdd, "&Add Parameter...", "Add", CommandIcons::Picture::Add},
+    {CSnapshotView::kRemove, "Re&move Parameter", "Remove", CommandIcons::Picture::Delete},
 };
 
-QIcon plusIcon() {
-    QIcon themed = QIcon::fromTheme("list-add");
-    if (!themed.isNull()) {
-        return themed;
-    }
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QPen(QColor(0x28, 0xA0, 0x3C), 3));
-    painter.drawLine(8, 2, 8, 14);
-    painter.drawLine(2, 8, 14, 8);
-    return QIcon(pixmap);
-}
-
-// The "&Parameter" menu, in order; the tool bar shows them all.
-const std::array<Command, 5>& commands() {
-    static const std::array<Command, 5> list = {{
-        {CSnapshotView::kRefresh, "&Refresh", "Refresh", StringId::SnapshotRefreshCommand,
-         [] { return CommandIcons::icon(CommandIcons::Picture::Refresh); }},
-        {CSnapshotView::kProperties, "&Properties...", "Properties",
-         StringId::SnapshotPropertiesCommand,
-         [] { return CommandIcons::icon(CommandIcons::Picture::Properties); }},
-        {CSnapshotView::kRecompute, "Re&compute", "Recompute", StringId::SnapshotRecomputeCommand,
-         [] { return CommandIcons::icon(CommandIcons::Picture::Plot); }},
-        {CSnapshotView::kAdd, "&Add Parameter...", "Add", StringId::SnapshotAddCommand, plusIcon},
-        {CSnapshotView::kRemove, "Re&move Parameter", "Remove", StringId::SnapshotRemoveCommand,
-         [] { return CommandIcons::icon(CommandIcons::Picture::Delete); }},
-    }};
-    return list;
-}
+// What each command does, in the tool tip and the status bar.
+const std::map<int, StringId> kPrompts = {
+    {CSnapshotView::kRefresh, StringId::SnapshotRefreshCommand},
+    {CSnapshotView::kProperties, StringId::SnapshotPropertiesCommand},
+    {CSnapshotView::kRecompute, StringId::SnapshotRecomputeCommand},
+    {CSnapshotView::kAdd, StringId::SnapshotAddCommand},
+    {CSnapshotView::kRemove, StringId::SnapshotRemoveCommand},
+};
 
 // The row pictures: a small dial, green for a value the instrument vouched for ("OK"),
 // amber for any other state.
@@ -137,24 +117,14 @@ void CSnapshotView::createActions() {
         {kAdd, &CSnapshotView::addParameter},
         {kRemove, &CSnapshotView::removeParameters},
     };
-    QMenu* menu = m_menuBar->addMenu("&Parameter");
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const Command& command : commands()) {
-        auto* action = new QAction(command.icon(), command.text, this);
-        action->setIconText(command.toolBarText);
-        action->setToolTip(text(command.prompt));
-        action->setStatusTip(text(command.prompt));
-        // Recomputing one parameter has no action: it stays greyed out.
-        if (auto handler = handlers.find(command.id); handler != handlers.end()) {
-            connect(action, &QAction::triggered, this, handler->second);
-        }
-        m_actions[command.id] = action;
-        menu->addAction(action);
-        m_toolBar->addAction(action);
-        if (command.id == kRefresh) {
-            menu->addSeparator();
-        }
+    m_actions =
+        WindowCommands::create(this, m_menuBar->addMenu("&Parameter"), m_toolBar, kCommands, false);
+    for (const auto& [id, prompt] : kPrompts) {
+        m_actions.at(id)->setToolTip(text(prompt));
+        m_actions.at(id)->setStatusTip(text(prompt));
     }
+    // Recomputing one parameter has no handler: it stays greyed out.
+    WindowCommands::connectHandlers(this, m_actions, handlers);
     m_actions[kRefresh]->setShortcut(QKeySequence::Refresh);
     m_actions[kRemove]->setShortcut(QKeySequence::Delete);
     for (int id : {kRefresh, kRemove}) {
@@ -164,8 +134,7 @@ void CSnapshotView::createActions() {
 }
 
 QAction* CSnapshotView::action(int commandId) const {
-    auto found = m_actions.find(commandId);
-    return found == m_actions.end() ? nullptr : found->second;
+    return WindowCommands::find(m_actions, commandId);
 }
 
 void CSnapshotView::createColumns() {
@@ -243,8 +212,12 @@ void CSnapshotView::updateWidgets() {
 
 void CSnapshotView::showContextMenu(const QPoint& position) {
     QMenu menu(this);
-    for (const Command& command : commands()) {
-        menu.addAction(m_actions[command.id]);
+    for (const WindowCommands::Command& command : kCommands) {
+        if (command.id == 0) {
+            menu.addSeparator();
+        } else {
+            menu.addAction(m_actions[command.id]);
+        }
     }
     menu.exec(m_list->viewport()->mapToGlobal(position));
 }

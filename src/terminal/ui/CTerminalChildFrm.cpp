@@ -19,6 +19,7 @@
 #include "shell/UserInterface.h"
 #include "shell/ui/CommandIcons.h"
 #include "shell/ui/CorvixApp.h"
+#include "shell/ui/WindowCommands.h"
 #include "terminal/SerialPollValues.h"
 #include "terminal/TerminalSettings.h"
 #include "terminal/ui/CTerminalInputView.h"
@@ -189,8 +190,7 @@ QToolBar* CTerminalChildFrm::createToolBar(const char* name, const std::vector<i
 }
 
 QAction* CTerminalChildFrm::action(int commandId) const {
-    auto it = m_actions.find(commandId);
-    return it == m_actions.end() ? nullptr : it->second;
+    return WindowCommands::find(m_actions, commandId);
 }
 
 void CTerminalChildFrm::reloadSettings() {

@@ -120,14 +120,11 @@ void CTraceListView::createActions() {
     };
     m_traceMenu = m_menuBar->addMenu("&Trace");
     m_actions = WindowCommands::create(this, m_traceMenu, m_toolBar, kCommands, false);
-    for (const auto& [id, handler] : handlers) {
-        connect(m_actions.at(id), &QAction::triggered, this, handler);
-    }
+    WindowCommands::connectHandlers(this, m_actions, handlers);
 }
 
 QAction* CTraceListView::action(int commandId) const {
-    auto found = m_actions.find(commandId);
-    return found == m_actions.end() ? nullptr : found->second;
+    return WindowCommands::find(m_actions, commandId);
 }
 
 void CTraceListView::createColumns() {
